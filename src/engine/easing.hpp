@@ -1,0 +1,13 @@
+#pragma once
+// Easing curves of tweens and keyframe interpolation; t in [0, 1].
+#include <optional>
+#include <string_view>
+
+namespace eng {
+
+enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, ExpoOut, BackOut, SineInOut };
+
+double applyEase(Ease e, double t);
+std::optional<Ease> easeByName(std::string_view name);  // "linear", "quadIn", ... as in the asset format
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#pragma once
+// Rendering of the scene tree with cairo into an ARGB32 frame of the logical
+// screen (1426 x 800, showing stage x -73 to 1353), shared by the window and
+// the headless screenshots. Shapes and texts are rasterised once per scale
+// into cached surfaces.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry.hpp"
+
+namespace eng {
+
+class Node;
+
+enum class RenderQuality { Low = 1, Medium = 2, High = 3 };
+
+constexpr int kScreenWidth = 1426;
+constexpr int kScreenHeight = 800;
+constexpr double kScreenLeft = -73;   // stage x at the left edge of the screen
+
+// An RGB raster (what rasterising a node gives): one 0xRRGGBB per pixel, row by row.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void setQuality(RenderQuality q);
+    RenderQuality quality() const { return quality_; }
+    void setFontDir(const std::filesystem::path& dir);
+
+    // Draws `root` (stage space) into the frame buffer.
+    void renderFrame(const Node& root, uint32_t background = 0xff000000);
+    // The frame: premultiplied ARGB32, kScreenWidth x kScreenHeight, stride 4 * width.
+    const uint32_t* framePixels() const;
+    bool writePng(const std::filesystem::path& file) const;  // the last frame
+
+    // Renders `node` alone with `node`'s own origin at the raster's (0, 0)
+    // (its own transform ignored, children's kept) over a white background.
+    Raster rasterize(const Node& node, int width, int height);
+    // Same, over a transparent background, into a premultiplied ARGB32 buffer.
+    std::vector<uint32_t> rasterizeArgb(const Node& node, int width, int height, const Matrix& m);
+
+    size_t cacheSize() const;
+    void clearCache();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderQuality quality_ = RenderQuality::High;
+};
+
+}  // namespace eng

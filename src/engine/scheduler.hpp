@@ -1,0 +1,141 @@
+#pragma once
+// Game time: per-frame handlers, timers, delayed calls and tweens. Everything
+// advances only when the runtime steps a frame, so a frame rate of 0 stops it all.
+//
+// Order within one frame step: per-frame handlers, then due timers and delayed
+// calls (in the order they fall due; ties in the order they were started), then
+// tweens (in the order they were started), completions as they finish.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "easing.hpp"
+#include "geometry.hpp"
+#include "signal.hpp"
+
+namespace eng {
+
+class Node;
+class Clip;
+class SoundChannel;
+
+class Scheduler;
+
+// A repeating or counted timer, as the game uses them: start, stop, reset, a
+// tick signal and a completion signal. Destroying it stops it.
+class Timer {
+public:
+    Timer(Scheduler& s, double delayMs, int repeatCount = 0);  // 0: repeat for ever
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void start();     // no effect while running
+    void stop();      // keeps the count
+    void reset();     // stops and sets the count to 0
+    bool running() const { return tick_.connected(); }
+    int currentCount() const { return count_; }
+    double delayMs;
+    int repeatCount;
+
+    Signal<> onTimer;
+    Signal<> onComplete;
+
+private:
+    void fire();
+    Scheduler& s_;
+    Connection tick_;
+    int count_ = 0;
+};
+
+enum class TweenProp { X, Y, ScaleX, ScaleY, Rotation, Alpha, Frame };
+
+struct TweenTo {
+    TweenProp prop;
+    double value;
+};
+
+struct TweenOptions {
+    Ease ease = Ease::QuadOut;
+    double delay = 0;                      // seconds before it starts; start values are read then
+    std::function<void()> onComplete;
+    std::function<void()> onUpdate;
+    // Quadratic curve for X/Y: the path passes through this point at half time.
+    std::optional<Point> through;
+    // Quadratic curve for X/Y with this as the Bezier control point.
+    std::optional<Point> control;
+};
+
+class Scheduler {
+public:
+    double nowMs() const { return nowMs_; }   // game time: advances by the frame step only
+
+    // Per-frame handler.
+    [[nodiscard]] Connection onFrame(std::function<void()> f);
+    // One call after `seconds` of game time.
+    [[nodiscard]] Connection delayedCall(double seconds, std::function<void()> f);
+    // Repeating call every `periodMs` (the Timer class builds on it).
+    [[nodiscard]] Connection every(double periodMs, std::function<void()> f);
+
+    // Tweens of a node's properties (duration in seconds). A tween of a node
+    // ends quietly once the node is gone.
+    Connection tween(const std::shared_ptr<Node>& node, double seconds, std::vector<TweenTo> to,
+                     TweenOptions opts = {});
+    // A numeric field owned by `owner` (the tween ends once the owner is gone).
+    Connection tweenValue(std::weak_ptr<void> owner, double* field, double to, double seconds,
+                          TweenOptions opts = {});
+    // Any value through a getter and a setter, identified by `key` for kill/query.
+    Connection tweenCustom(const void* key, std::weak_ptr<void> owner, std::function<double()> get,
+                           std::function<void(double)> set, double to, double seconds,
+                           TweenOptions opts = {});
+    Connection tweenVolume(const std::shared_ptr<SoundChannel>& channel, double to, double seconds,
+                           TweenOptions opts = {});
+
+    void killTweensOf(const void* target, bool complete = false);  // complete: jump to the end first
+    bool isTweening(const void* target) const;
+    void pauseAll() { paused_ = true; }
+    void resumeAll() { paused_ = false; }
+    bool paused() const { return paused_; }
+    void killAll();
+
+    // Runs one frame step of `dtMs` game time.
+    void step(double dtMs);
+
+private:
+    struct Timed {
+        std::shared_ptr<Liveness> life;
+        double dueMs, periodMs;   // periodMs 0: one-shot
+        uint64_t seq;
+        std::function<void()> fn;
+    };
+    struct Channel {
+        std::function<double()> get;
+        std::function<void(double)> set;
+        double from = 0, to = 0;
+    };
+    struct Tween {
+        std::shared_ptr<Liveness> life;
+        const void* key;
+        std::weak_ptr<void> owner;
+        bool hasOwner;
+        std::vector<Channel> channels;
+        double durationMs, delayMs, elapsedMs = 0;
+        bool started = false;
+        TweenOptions opts;
+        int xChannel = -1, yChannel = -1;   // for curves
+    };
+    Connection addTween(Tween t);
+    void finish(Tween& t);
+    void applyTween(Tween& t, double progress);
+
+    double nowMs_ = 0;
+    uint64_t seq_ = 0;
+    bool paused_ = false;
+    Signal<> frame_;
+    std::vector<Timed> timed_;
+    std::vector<std::shared_ptr<Tween>> tweens_;
+};
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+#pragma once
+// Sound: named sounds from the asset library, a channel per play with its own
+// volume, an end event delivered on the game thread, stop, a master volume.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "signal.hpp"
+
+namespace eng {
+
+class SoundSystem;
+
+// One play of a sound. Volumes above 1 are kept as given and clamped to 1 when rendered.
+class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
+public:
+    const std::string& sound() const { return sound_; }
+    double volume() const { return volume_; }
+    void setVolume(double v);
+    void stop();                    // no end event for a stopped channel
+    bool playing() const { return playing_; }
+    Signal<> onComplete;            // the play reached its end (all loops done)
+
+private:
+    friend class SoundSystem;
+    SoundSystem* system_ = nullptr;
+    std::string sound_;
+    double volume_ = 1;
+    bool playing_ = true;
+    int backendId_ = -1;
+};
+
+struct PlayRecord {
+    std::string sound;
+    double volume;
+    int64_t frame;                  // runtime frame counter when it started
+    int loops;
+};
+
+// Where sounds actually go. The silent backend plays nothing and reports each
+// play's end after its duration in game time; the mixer backend uses SDL2_mixer.
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+    // Returns an id for the play, or -1 if it could not start. `loops`: total plays (1 = once).
+    virtual int start(const std::string& sound, double volume, int loops) = 0;
+    virtual void setVolume(int id, double volume) = 0;
+    virtual void stop(int id) = 0;
+    virtual void setMaster(double volume) = 0;
+    // Ids of plays that ended since the last call (on the game thread).
+    virtual std::vector<int> poll(double gameMs) = 0;
+};
+
+class SoundSystem {
+public:
+    explicit SoundSystem(std::unique_ptr<SoundBackend> backend);
+    // Starts `sound` from its beginning. Returns nullptr (and logs) for an unknown sound.
+    std::shared_ptr<SoundChannel> play(const std::string& sound, double volume = 1, int loops = 1);
+    void setMasterVolume(double v);
+    double masterVolume() const { return master_; }
+    void stopAll();
+    // Delivers end events; the runtime calls it once per frame.
+    void update(double gameMs, int64_t frame);
+    bool knows(const std::string& sound) const;
+    void setKnownSounds(std::map<std::string, double> durationsMs) { known_ = std::move(durationsMs); }
+    const std::map<std::string, double>& knownSounds() const { return known_; }
+
+    // Every play since start, for tests and the scenario checks.
+    const std::vector<PlayRecord>& history() const { return history_; }
+
+private:
+    friend class SoundChannel;
+    std::unique_ptr<SoundBackend> backend_;
+    std::map<int, std::weak_ptr<SoundChannel>> live_;
+    std::map<std::string, double> known_;
+    std::vector<PlayRecord> history_;
+    double master_ = 1;
+    int64_t frame_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// The stage: the top of the scene tree, where pointer, touch and key input
+// arrive and are dispatched, and where dragging is handled.
+#include <map>
+#include <optional>
+
+#include "node.hpp"
+
+namespace eng {
+
+namespace keys {
+constexpr int Back = 16777238;   // the phone's back key
+constexpr int Escape = 27;       // stands in for back on desktop
+constexpr int Space = 32;
+constexpr int Left = 37;
+constexpr int Up = 38;
+constexpr int Right = 39;
+constexpr int Down = 40;
+constexpr int E = 69;
+}  // namespace keys
+
+struct KeyEvent {
+    int code = 0;
+    bool cancelled = false;
+    void preventDefault() { cancelled = true; }
+};
+
+class Stage : public Node {
+public:
+    explicit Stage(Runtime& rt);
+
+    // Pointer input in stage coordinates. touchId 0 is the mouse; touch points
+    // carry their own identifiers. A press goes to the topmost visible node
+    // that takes input (then bubbles up to the stage); a release goes to the
+    // node under the pointer and, when that is the node pressed (or inside
+    // it), also raises onClick.
+    void pointerDown(Point p, int touchId = 0);
+    void pointerMove(Point p, int touchId = 0);
+    void pointerUp(Point p, int touchId = 0);
+    Point pointer() const { return pointer_; }       // last mouse/primary position
+    bool pointerIsDown() const { return down_.count(0) != 0; }
+    Node* hitTest(Point p) const;                    // topmost node that takes input, or the stage
+
+    // Keys; returns true when a handler cancelled the event (back key).
+    bool keyDown(int code);
+    void keyUp(int code);
+    Signal<KeyEvent&> onKeyDown, onKeyUp;
+
+    // Dragging: the node follows the pointer keeping the grab offset (or its
+    // origin on the pointer with lockCentre), its position kept inside
+    // `bounds` (in its parent's space) when given.
+    void startDrag(Node& node, bool lockCentre = false, std::optional<Rect> bounds = {});
+    void stopDrag();
+    Node* dragged() const { return drag_.node.lock().get(); }
+
+private:
+    void dispatch(Node* target, Signal<PointerEvent&> Node::*sig, PointerEvent& ev);
+    void updateDrag();
+    Runtime& rt_;
+    Point pointer_;
+    std::map<int, std::weak_ptr<Node>> down_;  // touchId -> node pressed
+    struct Drag {
+        std::weak_ptr<Node> node;
+        Point offset;                          // node position - pointer, in parent space
+        std::optional<Rect> bounds;
+    } drag_;
+};
+
+}  // namespace eng
