@@ -2,6 +2,7 @@
 // The scenario runner: drives the whole game headless from a script of
 // commands (docs/scenarios.md), on virtual clocks.
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
     virtual bool setField(const std::string& path, const Json& value, std::string& error) = 0;
     virtual Json dump() = 0;
     virtual void save() = 0;
+    // Seeds the game's random generator (before launch).
+    virtual void seed(uint64_t seed) = 0;
     // Moves the main timeline to a label as the game itself would.
     virtual void gotoLabel(const std::string& label) = 0;
     virtual std::string musicPlaying() = 0;
