@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "render.hpp"
+
 namespace eng {
 
 class Runtime;
@@ -17,8 +19,15 @@ struct WindowOptions {
 // Runs until the window closes or the game quits. Returns the exit code.
 int runWindow(Runtime& rt, const WindowOptions& options);
 
-// Headless: runs `frames` frame beats and writes the screen to `png`.
+// Renders the stage as it is now and writes the screen to `png`; needs no
+// window (the cairo frame is the screenshot).
 bool renderScreenshot(Runtime& rt, const std::filesystem::path& png);
+
+// The game's key code for an SDL keycode (arrows 37-40, space 32, letters
+// 65-90, digits 48-57, Escape and the phone's back key -> keys::Back, Enter
+// 13, Backspace 8, Tab 9, Shift 16, Ctrl 17, Alt 18), or 0 for keys the game
+// does not know.
+int gameKeyCode(int sdlKeycode);
 
 // Stage point for a window point, given the window size (letterboxing).
 struct Letterbox {
@@ -26,6 +35,9 @@ struct Letterbox {
     static Letterbox fit(int windowW, int windowH);
     double stageX(double wx) const;
     double stageY(double wy) const;
+    // Where the logical screen lands in the window, in window pixels.
+    double width() const { return kScreenWidth * scale; }
+    double height() const { return kScreenHeight * scale; }
 };
 
 }  // namespace eng

@@ -1,11 +1,14 @@
 #pragma once
 // The asset library: every symbol of the art (JSON files under assets/art),
 // the sounds (WAV files under the built sound folder) and the font.
+// The art format is described in docs/asset-format.md.
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "symbols.hpp"
@@ -20,36 +23,90 @@ public:
     int line;
 };
 
+using Palette = std::map<std::string, Color, std::less<>>;
+
+// Where the program and the tests find their assets.
+struct AssetDirs {
+    std::vector<std::filesystem::path> art;  // hand-made art first, then the generated art
+    std::filesystem::path sounds;
+    std::filesystem::path fonts;
+};
+
 class AssetLibrary {
 public:
-    // Loads every *.json under `artDir` (recursively). Throws AssetError.
+    // Loads every *.json under `artDir` (recursively, sorted, palette.json
+    // files first). Throws AssetError.
     void loadArt(const std::filesystem::path& artDir);
-    // Loads one art file (also used by tests with small fixtures). Throws AssetError.
+    // Loads one art file (also used by tests with small fixtures). A file is
+    // loaded whole or not at all. Throws AssetError.
     void loadArtFile(const std::filesystem::path& file);
+    // `fileLabel` names the text in messages; bitmaps are looked up beside it.
     void loadArtText(const std::string& jsonText, const std::string& fileLabel);
-    // Checks that every symbol an instance names exists. Throws AssetError.
+    // Checks what crosses files: every symbol an instance names exists, text
+    // overrides go to text fields, nested start frames fit, no clip contains
+    // itself. Throws the first AssetError.
     void validate() const;
+    // The same checks, every problem returned.
+    std::vector<AssetError> problems() const;
 
-    // Registers every *.wav (and *.ogg) under `soundDir` by file stem, with its duration.
+    // Registers every *.wav (and *.ogg) under `soundDir` by file stem, with its
+    // duration. A malformed file is logged and skipped.
     void loadSounds(const std::filesystem::path& soundDir);
+
+    // Everything the program needs: the art folders, validation, the sounds and
+    // the font folder. Strict: the first error is thrown. Lenient (the game):
+    // a broken file or reference is logged and skipped and the rest loads; the
+    // number of problems is returned. A missing folder is logged, not an error.
+    int loadAll(const AssetDirs& dirs, bool strict = true);
 
     const SymbolDef* symbol(const std::string& name) const;
     const SymbolDef& require(const std::string& name) const;  // throws AssetError
     bool has(const std::string& name) const { return symbols_.count(name) != 0; }
     const std::map<std::string, SymbolDef>& symbols() const { return symbols_; }
 
+    // The shared palette (from palette.json files), for colours drawn by code.
+    const Palette& palette() const { return palette_; }
+    Color colour(std::string_view name, Color fallback = {}) const;
+
     const std::map<std::string, std::filesystem::path>& soundFiles() const { return soundFiles_; }
     const std::map<std::string, double>& soundDurationsMs() const { return soundDurations_; }
 
-    std::filesystem::path fontDir;  // where the OpenType faces are looked up
+    std::filesystem::path fontDir = "/usr/share/fonts/opentype/comic-neue";  // where the OpenType faces are looked up
+
+    // An instance placed by a clip, kept for the checks across files.
+    struct Reference {
+        std::string clip, instance, symbol, file;
+        int line = 0;
+        bool setsText = false;
+        int startFrame = 1;
+    };
 
 private:
+    void merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
+               const Palette& sharedAdded);
     std::map<std::string, SymbolDef> symbols_;
+    std::vector<Reference> refs_;
+    Palette palette_;
     std::map<std::string, std::filesystem::path> soundFiles_;
     std::map<std::string, double> soundDurations_;
 };
 
 // Where the installed assets are: $BRINDLEMOOR_ASSETS, or the build's asset folder.
 std::filesystem::path defaultAssetDir();
+// The art folders (source assets/art, then generated art-gen), the sound
+// folder and the font folder. With $BRINDLEMOOR_ASSETS set, all live under it.
+AssetDirs defaultAssetDirs();
+
+// Parsers of the art format, exposed for tools and tests; they throw
+// std::invalid_argument with a short reason.
+// An SVG path (M L H V Q T C S Z, absolute and relative) as path operations.
+std::vector<PathOp> parseSvgPath(std::string_view d);
+// "#rgb[a]", "#rrggbb[aa]", a palette name, each with an optional "@alpha";
+// nullopt for "none".
+std::optional<Color> parseColour(std::string_view text, const Palette& palette);
+
+// The playing time of a WAV file from its header, in milliseconds; throws
+// std::invalid_argument naming what is wrong with the header.
+double wavDurationMs(const std::filesystem::path& file);
 
 }  // namespace eng

@@ -65,8 +65,11 @@ struct Drawing {
 };
 
 // Run-time vector drawing (lines of a width and colour with round caps), the
-// way the hoof-scrubbing tool and the fruit blade draw. Every change bumps
-// `version` so that renderers can cache.
+// way the hoof-scrubbing tool and the fruit blade draw. lineStyle then
+// moveTo/lineTo/curveTo build a stroked path (filled too between beginFill
+// and endFill); drawRect/drawCircle add closed shapes with the current fill
+// and line. Bounds include half the line width. Every change bumps `version`
+// so that renderers can cache.
 class Graphics {
 public:
     void clear();
@@ -84,8 +87,12 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    VectorPath& current();
+    VectorPath& current();             // the open path of the current styles, started at the pen
+    VectorPath* newShape();            // a closed shape of the current styles, or null if nothing draws
     void touch(Point p, double pad);
+    void changed() { ++version_; }
+    bool pathOpen_ = false;            // lineTo/curveTo extend the last path
+    bool hasBounds_ = false;
     std::vector<VectorPath> paths_;
     double width_ = 0;
     Color lineColor_;

@@ -1,5 +1,6 @@
 #pragma once
-// Trace output. Lines go to stderr and to any test sink; they carry no behaviour.
+// Trace output: "[level] message" lines to stderr, or to a test sink when one
+// is set. They carry no behaviour. Safe to call from any thread.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,13 @@ inline void warn(std::string_view m) { write(Level::Warn, m); }
 inline void error(std::string_view m) { write(Level::Error, m); }
 
 // Tests capture lines here; returns the previous sink. A null sink restores stderr.
+// Lines below the minimum level reach neither stderr nor the sink.
 using Sink = std::function<void(Level, std::string_view)>;
 Sink setSink(Sink sink);
+// Default Info; the environment variable BRINDLEMOOR_LOG (debug, info, warn,
+// error) sets the starting level.
 void setMinLevel(Level level);
+Level minLevel();
+std::string_view levelName(Level level);   // "debug", "info", "warn", "error"
 
 }  // namespace eng::log

@@ -2,6 +2,7 @@
 // The scene tree: nodes, text fields and clips with timelines.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,7 @@ public:
     Clip& requireClip(std::string_view path) const;
     TextField& requireText(std::string_view path) const;
 
-    Node* root();                     // topmost ancestor
+    Node* root();                     // topmost ancestor (the Stage when on stage)
     bool onStage() const;             // attached under the runtime's stage
     Runtime* runtime() const;         // through the stage; nullptr when detached
     std::string pathName() const;     // "a/b/c" from the topmost ancestor, for messages
@@ -123,15 +124,23 @@ public:
 
     // Internal: set by the Stage on its own node.
     void setRuntimeForStage(Runtime* rt) { stageRuntime_ = rt; }
+    // Internal: the node and its whole subtree left the timeline. Every
+    // behaviour in it is retired into `rt`; behaviours attached later are
+    // retired at once.
+    void retireSubtree(Runtime& rt);
+    bool leftTimeline() const { return retired_; }
 
 protected:
+    // Called each time the node is added to a parent.
     virtual void onAdded() {}
+    std::unique_ptr<Behaviour> takeBehaviour();
 
 private:
     Node* parent_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
     std::unique_ptr<Behaviour> behaviour_;
     Runtime* stageRuntime_ = nullptr;  // only the stage node has it
+    bool retired_ = false;             // left the timeline: no behaviour may run for it
 };
 
 class TextField : public Node {
@@ -148,7 +157,15 @@ public:
 class Clip : public Node {
 public:
     Clip(Runtime& rt, std::shared_ptr<const ClipDef> def, std::string name = {});
+    // A clip of the library: takes the symbol's name and linkage and is built
+    // on `startFrame` (clamped) instead of frame 1.
+    Clip(Runtime& rt, const SymbolDef& symbol, std::string name = {}, int startFrame = 1);
     ~Clip() override;
+
+    // The screen class bound to this clip when it is first added to a parent ("" for none).
+    const std::string& linkage() const { return linkage_; }
+    void setLinkage(std::string linkage) { linkage_ = std::move(linkage); }
+    Runtime& clipRuntime() const { return rt_; }
 
     int currentFrame() const { return frame_; }
     int totalFrames() const { return def_->totalFrames; }
@@ -181,19 +198,36 @@ public:
     const ClipDef& def() const { return *def_; }
     Clip* asClip() override { return this; }
 
+protected:
+    void onAdded() override;
+
 private:
+    void build(int startFrame);
     void enterFrame(int frame);        // builds the frame's children and runs its actions
     void syncChildren();
+    void requestGoto(int frame, bool play);
+    void bindOnce();                   // creates the behaviour of the linkage, once
+    std::string describe() const;      // for messages: symbol and node path
     Runtime& rt_;
     std::shared_ptr<const ClipDef> def_;
+    std::string linkage_;
     int frame_ = 0;
     bool playing_ = true;
     int entering_ = 0;                 // re-entrancy depth of enterFrame
+    bool bound_ = false;               // the linkage's behaviour was created (or tried)
+    bool deferBind_ = false;           // the parent binds it once the whole frame is built
+    struct Goto {
+        int frame;
+        bool play;
+    };
+    std::optional<Goto> pending_;      // a goto asked for while a frame was being entered
+    std::vector<std::pair<int, std::string>> labelOrder_;  // labels sorted by frame
     struct Placed {
         size_t layer;
         std::string id;
+        std::string symbol;
         size_t key;                    // index of the keyframe it was last placed by
-        std::weak_ptr<Node> node;
+        std::weak_ptr<Node> node;      // empty when making it failed
     };
     std::vector<Placed> placed_;
 };

@@ -15,6 +15,8 @@ namespace eng {
 
 class Node;
 
+// Low: no antialiasing, nearest-pixel sampling. Medium: fast antialiasing,
+// smooth sampling. High: best antialiasing, smooth sampling.
 enum class RenderQuality { Low = 1, Medium = 2, High = 3 };
 
 constexpr int kScreenWidth = 1426;
@@ -28,6 +30,10 @@ struct Raster {
     uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
 };
 
+// Texts are laid out inside their field's box (2 units of inner margin),
+// aligned as the format says and centred vertically; multiline fields wrap
+// words to the box's width, every field breaks lines at '\n'. An outline
+// reaches `outlineWidth` beyond the glyphs.
 class Renderer {
 public:
     Renderer();
@@ -37,6 +43,8 @@ public:
 
     void setQuality(RenderQuality q);
     RenderQuality quality() const { return quality_; }
+    // Folder holding ComicNeue-Regular.otf and ComicNeue-Bold.otf (Debian's
+    // fonts-comic-neue by default). Missing files fall back to a sans-serif face.
     void setFontDir(const std::filesystem::path& dir);
 
     // Draws `root` (stage space) into the frame buffer.
@@ -46,12 +54,18 @@ public:
     bool writePng(const std::filesystem::path& file) const;  // the last frame
 
     // Renders `node` alone with `node`'s own origin at the raster's (0, 0)
-    // (its own transform ignored, children's kept) over a white background.
+    // (its own transform, alpha, visibility and blend mode ignored, its
+    // children's kept) over a white background.
     Raster rasterize(const Node& node, int width, int height);
-    // Same, over a transparent background, into a premultiplied ARGB32 buffer.
+    // Same, over a transparent background, into a premultiplied ARGB32 buffer,
+    // with `m` in place of the node's own transform.
     std::vector<uint32_t> rasterizeArgb(const Node& node, int width, int height, const Matrix& m);
 
+    // Cached rasters of drawings and texts: how many, how many bytes, and the
+    // byte budget (least recently used entries go first; 256 MiB by default).
     size_t cacheSize() const;
+    size_t cacheBytes() const;
+    void setCacheLimit(size_t bytes);
     void clearCache();
 
 private:

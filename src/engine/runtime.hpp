@@ -51,9 +51,15 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Makes a node from a symbol of the library: clips are built on their
-    // first frame and get the behaviour bound to their linkage once added to a
-    // parent (see Clip). Throws AssetError for an unknown symbol.
-    std::shared_ptr<Node> instantiate(const std::string& symbol, const std::string& name = {});
+    // first frame (or `startFrame`) and get the behaviour bound to their
+    // linkage once added to a parent (see Clip). Throws AssetError for an
+    // unknown symbol.
+    std::shared_ptr<Node> instantiate(const std::string& symbol, const std::string& name = {},
+                                      int startFrame = 1);
+    // Symbols made by code (tests, pieces built at run time), found by their
+    // name before the library's.
+    void defineSymbol(SymbolDef def);
+    const SymbolDef* findSymbol(const std::string& name) const;
     // Internal to Clip: binds the registered behaviour of the clip's symbol, if any.
     void bindBehaviour(Clip& clip, const std::string& linkage);
 
@@ -68,7 +74,23 @@ public:
     // Behaviours of nodes that left the timeline wait here until the safe point
     // at the end of the current handler or frame step.
     void retire(std::unique_ptr<Behaviour> b);
+    // Nodes that left the timeline are freed at the same safe point.
+    void keepUntilCollect(std::shared_ptr<Node> node);
     void collect();
+    // Marks a stretch in which handlers run (input dispatch, a frame step):
+    // collect() waits until the outermost one ends, and runs then.
+    class Handling {
+    public:
+        explicit Handling(Runtime& rt) : rt_(rt) { ++rt_.busy_; }
+        ~Handling() {
+            if (--rt_.busy_ == 0) rt_.collect();
+        }
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+    private:
+        Runtime& rt_;
+    };
 
     // Application life.
     Signal<> onActivate, onDeactivate;
@@ -79,6 +101,7 @@ public:
     bool running() const { return running_; }
 
 private:
+    void drain();                             // deletes what waits for a safe point
     std::filesystem::path dataDir_;
     std::unique_ptr<WallClock> clock_;
     std::unique_ptr<SoundSystem> sound_;
@@ -86,6 +109,10 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::map<std::string, std::unique_ptr<Store>> stores_;
     std::vector<std::unique_ptr<Behaviour>> retired_;
+    std::vector<std::shared_ptr<Node>> dropped_;
+    std::map<std::string, SymbolDef> defined_;
+    int busy_ = 0;
+    bool tornDown_ = false;
     double fps_ = kBaseFps;
     double beat_ = 0;
     int64_t frames_ = 0;

@@ -3,11 +3,14 @@
 // commands (docs/scenarios.md), on virtual clocks.
 #include <filesystem>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "assets.hpp"
 
 namespace eng {
 
@@ -43,11 +46,27 @@ public:
 
 struct ScenarioOptions {
     std::filesystem::path dataDir;      // fresh per file when empty
-    std::filesystem::path assetDir;
+    std::filesystem::path assetDir;     // empty: defaultAssetDirs(); else its art/, art-gen/, sounds/
+    std::optional<AssetDirs> assets;    // when set, used as given (tests with small fixtures)
+    std::ostream* out = nullptr;        // `log` and `dump` (default std::cout)
+    std::ostream* err = nullptr;        // failed checks and errors (default std::cerr)
 };
+
+// The store names the game uses: the save store and the settings store.
+inline constexpr const char* kSaveStoreName = "BrindlemoorAlpha2";
+inline constexpr const char* kSettingsStoreName = "Brindlemoor1";
 
 // Runs one scenario file. Returns 0 when every check held, 1 when a check
 // failed, 2 when the file could not be run.
 int runScenario(const std::filesystem::path& file, const ScenarioOptions& options, GameHooks& game);
+
+// The asset folders of a run: `assetDir` empty gives defaultAssetDirs(), any
+// other folder holds art/, art-gen/ and sounds/ itself.
+AssetDirs assetDirsFor(const std::filesystem::path& assetDir);
+
+// Loads the art and sounds into the runtime's library and hands the sound
+// catalogue to its sound system. Strict: throws the first AssetError;
+// lenient (the game in play): logs problems and loads the rest.
+void loadRuntimeAssets(Runtime& rt, const AssetDirs& dirs, bool strict);
 
 }  // namespace eng

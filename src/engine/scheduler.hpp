@@ -24,10 +24,13 @@ class SoundChannel;
 class Scheduler;
 
 // A repeating or counted timer, as the game uses them: start, stop, reset, a
-// tick signal and a completion signal. Destroying it stops it.
+// tick signal and a completion signal. Destroying it stops it. Each tick adds
+// one to the count and raises onTimer; when repeatCount > 0 and the count
+// reaches it, the timer stops and raises onComplete. A change of delayMs takes
+// effect at the next start.
 class Timer {
 public:
-    Timer(Scheduler& s, double delayMs, int repeatCount = 0);  // 0: repeat for ever
+    Timer(Scheduler& s, double delay, int repeats = 0);  // repeats 0: repeat for ever
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -93,20 +96,31 @@ public:
     Connection tweenVolume(const std::shared_ptr<SoundChannel>& channel, double to, double seconds,
                            TweenOptions opts = {});
 
-    void killTweensOf(const void* target, bool complete = false);  // complete: jump to the end first
+    // Ends the target's tweens (started and waiting) in the order they were
+    // started. complete: each first jumps to its end values, runs onUpdate and
+    // then onComplete. Tweens of an owner that is gone end quietly either way.
+    void killTweensOf(const void* target, bool complete = false);
     bool isTweening(const void* target) const;
+    // Tweens and delayed calls hold still while paused (their remaining time is
+    // kept); per-frame handlers and repeating calls go on.
     void pauseAll() { paused_ = true; }
     void resumeAll() { paused_ = false; }
     bool paused() const { return paused_; }
     void killAll();
 
-    // Runs one frame step of `dtMs` game time.
+    // Runs one frame step of `dtMs` game time. Entries started during a step
+    // (by any handler) are first served by the next step.
     void step(double dtMs);
+
+    // Live entries, for checks in tests and debug builds.
+    size_t tweenCount() const;
+    size_t timedCount() const;   // delayed calls and repeating calls
 
 private:
     struct Timed {
         std::shared_ptr<Liveness> life;
-        double dueMs, periodMs;   // periodMs 0: one-shot
+        double dueMs, periodMs;
+        bool repeat;              // every(): repeats, not paused; delayedCall(): once, paused by pauseAll
         uint64_t seq;
         std::function<void()> fn;
     };
@@ -114,6 +128,7 @@ private:
         std::function<double()> get;
         std::function<void(double)> set;
         double from = 0, to = 0;
+        bool endAtStart = false;  // an axis of a curve that `to` does not name: it ends where it starts
     };
     struct Tween {
         std::shared_ptr<Liveness> life;
@@ -126,16 +141,23 @@ private:
         TweenOptions opts;
         int xChannel = -1, yChannel = -1;   // for curves
     };
+    Connection addTimed(double dueMs, double periodMs, bool repeat, std::function<void()> f);
     Connection addTween(Tween t);
-    void finish(Tween& t);
+    void begin(Tween& t);                   // reads the start values
+    void finish(Tween& t);                  // jumps to the end values and completes
     void applyTween(Tween& t, double progress);
+    void compact();
+    void compactIfLarge();
 
     double nowMs_ = 0;
     uint64_t seq_ = 0;
     bool paused_ = false;
+    bool inStep_ = false;
+    size_t compactAt_ = 64;
     Signal<> frame_;
-    std::vector<Timed> timed_;
+    std::vector<std::shared_ptr<Timed>> timed_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<size_t> due_;               // scratch list of one step
 };
 
 }  // namespace eng

@@ -1,6 +1,16 @@
 #pragma once
 // Sound: named sounds from the asset library, a channel per play with its own
 // volume, an end event delivered on the game thread, stop, a master volume.
+//
+// Backends:
+//   makeSilentBackend()  plays nothing; each play ends after duration × loops of game time.
+//   makeMixerBackend()   SDL2_mixer output; nullptr (and a log line) when no audio device opens.
+//   makeBestBackend()    the mixer if it opens, else the silent backend.
+// The SoundSystem hands the sound catalogue (durations, WAV files) to its backend
+// through setKnownSounds / setSoundFiles, so a backend may be made before the
+// asset library is loaded.
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +21,9 @@
 namespace eng {
 
 class SoundSystem;
+
+// A loop count that never ends (the largest int).
+constexpr int kLoopForever = 2147483647;
 
 // One play of a sound. Volumes above 1 are kept as given and clamped to 1 when rendered.
 class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
@@ -43,27 +56,42 @@ struct PlayRecord {
 class SoundBackend {
 public:
     virtual ~SoundBackend() = default;
-    // Returns an id for the play, or -1 if it could not start. `loops`: total plays (1 = once).
+    // Returns an id for the play, or -1 if it could not start. `loops`: total plays
+    // (1 = once, kLoopForever = for ever). `volume` is the channel's own volume, unclamped.
     virtual int start(const std::string& sound, double volume, int loops) = 0;
     virtual void setVolume(int id, double volume) = 0;
     virtual void stop(int id) = 0;
     virtual void setMaster(double volume) = 0;
     // Ids of plays that ended since the last call (on the game thread).
     virtual std::vector<int> poll(double gameMs) = 0;
+    // The catalogue: durations by sound name (ms) and WAV files by sound name.
+    virtual void setDurations(const std::map<std::string, double>& durationsMs) {}
+    virtual void setFiles(const std::map<std::string, std::filesystem::path>& files) {}
 };
+
+std::unique_ptr<SoundBackend> makeSilentBackend();
+std::unique_ptr<SoundBackend> makeMixerBackend();
+std::unique_ptr<SoundBackend> makeBestBackend();
 
 class SoundSystem {
 public:
-    explicit SoundSystem(std::unique_ptr<SoundBackend> backend);
-    // Starts `sound` from its beginning. Returns nullptr (and logs) for an unknown sound.
+    explicit SoundSystem(std::unique_ptr<SoundBackend> backend);  // nullptr: the silent backend
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    // Starts `sound` from its beginning. Returns nullptr (and logs) for an unknown
+    // sound, and nullptr when the output has no free channel.
     std::shared_ptr<SoundChannel> play(const std::string& sound, double volume = 1, int loops = 1);
     void setMasterVolume(double v);
     double masterVolume() const { return master_; }
     void stopAll();
-    // Delivers end events; the runtime calls it once per frame.
+    // Delivers end events; the runtime calls it once per frame. A play's game time
+    // is counted from the update before it started.
     void update(double gameMs, int64_t frame);
     bool knows(const std::string& sound) const;
-    void setKnownSounds(std::map<std::string, double> durationsMs) { known_ = std::move(durationsMs); }
+    void setKnownSounds(std::map<std::string, double> durationsMs);
+    void setSoundFiles(const std::map<std::string, std::filesystem::path>& files);
     const std::map<std::string, double>& knownSounds() const { return known_; }
 
     // Every play since start, for tests and the scenario checks.

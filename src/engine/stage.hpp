@@ -39,7 +39,11 @@ public:
     void pointerUp(Point p, int touchId = 0);
     Point pointer() const { return pointer_; }       // last mouse/primary position
     bool pointerIsDown() const { return down_.count(0) != 0; }
-    Node* hitTest(Point p) const;                    // topmost node that takes input, or the stage
+    // The topmost node that takes input at `p`, or the stage. A node is hit
+    // where its own drawing, graphics or text box (as a stage-space box)
+    // contains the point; a node with mouseChildren off is hit where any of
+    // its visible descendants would be, and no descendant is ever a target.
+    Node* hitTest(Point p) const;
 
     // Keys; returns true when a handler cancelled the event (back key).
     bool keyDown(int code);
@@ -54,15 +58,20 @@ public:
     Node* dragged() const { return drag_.node.lock().get(); }
 
 private:
+    friend class Runtime;                      // runs the drag on every frame step
     void dispatch(Node* target, Signal<PointerEvent&> Node::*sig, PointerEvent& ev);
     void updateDrag();
+    Point positionOf(int touchId) const;
     Runtime& rt_;
     Point pointer_;
+    std::map<int, Point> positions_;           // touchId -> last position
+    int lastPressed_ = 0;                      // touch of the latest press: the one a drag follows
     std::map<int, std::weak_ptr<Node>> down_;  // touchId -> node pressed
     struct Drag {
         std::weak_ptr<Node> node;
         Point offset;                          // node position - pointer, in parent space
         std::optional<Rect> bounds;
+        int touchId = 0;
     } drag_;
 };
 

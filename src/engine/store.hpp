@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace eng {
 
@@ -38,14 +39,26 @@ public:
     bool commit();
     // Reads the committed value straight from the file (scenario checks).
     std::optional<Json> committed(const std::string& key) const;
+    // Where the database file is.
+    const std::filesystem::path& path() const { return path_; }
+    // False when no file could be opened at all: the store then lives in memory only.
+    bool persistent() const { return db_ != nullptr; }
 
 private:
     bool open();
+    enum class OpenResult { Ok, Unreadable, Failed };
+    OpenResult tryOpen();
+    void close();
+    void moveAside();
     std::filesystem::path path_;
     std::string name_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Json> data_;
     std::map<std::string, std::optional<Json>> pending_;  // key -> new value (nullopt: erased)
+    bool cleared_ = false;  // the next commit first empties the file
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
+    sqlite3_stmt* read_ = nullptr;
 };
 
 // The user's data directory for stores: $XDG_DATA_HOME/brindlemoor or ~/.local/share/brindlemoor.

@@ -45,7 +45,8 @@ struct LayerDef {
 };
 
 struct FrameAction {
-    enum class Kind { Stop, Play, GotoAndStop, GotoAndPlay, Signal };
+    // Hide: the clip hides itself; HideParent: it hides the clip it sits in.
+    enum class Kind { Stop, Play, GotoAndStop, GotoAndPlay, Signal, Hide, HideParent };
     Kind kind = Kind::Stop;
     int frame = 0;           // goto by number (0 when by label)
     std::string label;       // goto by label, or the signal's name

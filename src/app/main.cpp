@@ -1,0 +1,193 @@
+// The program: the game in a window, or headless runs (scenario files,
+// screenshots) for tests and tools.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/game.hpp"
+#include "engine/app.hpp"
+#include "engine/assets.hpp"
+#include "engine/log.hpp"
+#include "engine/node.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scenario.hpp"
+#include "engine/sound.hpp"
+#include "engine/stage.hpp"
+#include "engine/store.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: brindlemoor [--headless] [--scenario FILE]... [--data-dir DIR]\n"
+    "                   [--screenshot FILE] [--frames N] [--demo] [--fullscreen]\n"
+    "\n"
+    "  --headless         run without a window or an audio device\n"
+    "  --scenario FILE    run a scenario file headless (may be given more than once);\n"
+    "                     exit 0 when every check held, 1 when one failed, 2 when a\n"
+    "                     file could not be run\n"
+    "  --data-dir DIR     where the stores live (default ~/.local/share/brindlemoor;\n"
+    "                     scenarios get a fresh folder per file unless this is given)\n"
+    "  --screenshot FILE  headless: start, run --frames frames, write the screen as PNG\n"
+    "  --frames N         frames to run before the screenshot (default 60)\n"
+    "  --demo             show the demo scene instead of the game\n"
+    "  --fullscreen       open the window full screen\n"
+    "  --help             show this text\n";
+
+struct Args {
+    bool headless = false;
+    std::vector<fs::path> scenarios;
+    std::optional<fs::path> dataDir;
+    std::optional<fs::path> screenshot;
+    long frames = 60;
+    bool demo = false;
+    bool fullscreen = false;
+    bool help = false;
+};
+
+// nullopt (with `error` set) for arguments the program does not know.
+std::optional<Args> parseArgs(int argc, char** argv, std::string& error) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--headless") {
+            a.headless = true;
+        } else if (arg == "--demo") {
+            a.demo = true;
+        } else if (arg == "--fullscreen") {
+            a.fullscreen = true;
+        } else if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--scenario" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (arg == "--scenario") a.scenarios.emplace_back(*v);
+            if (arg == "--data-dir") a.dataDir = fs::path(*v);
+            if (arg == "--screenshot") a.screenshot = fs::path(*v);
+            if (arg == "--frames") {
+                char* end = nullptr;
+                long n = std::strtol(v->c_str(), &end, 10);
+                if (v->empty() || *end != '\0' || n < 0) {
+                    error = "--frames needs a whole number of 0 or more, got \"" + *v + "\"";
+                    return std::nullopt;
+                }
+                a.frames = n;
+            }
+        } else {
+            error = "unknown argument \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+    return a;
+}
+
+int runScenarios(const Args& a) {
+    int worst = 0;
+    for (const fs::path& file : a.scenarios) {
+        eng::ScenarioOptions options;
+        if (a.dataDir) options.dataDir = *a.dataDir;
+        auto game = makeGame();  // a fresh program per file
+        int code = eng::runScenario(file, options, *game);
+        const char* result = code == 0 ? "passed" : code == 1 ? "FAILED" : "NOT RUN";
+        std::cout << "scenario " << file.string() << ": " << result << " (" << code << ")\n" << std::flush;
+        worst = std::max(worst, code);
+    }
+    return worst;
+}
+
+// Puts the game's main timeline, or the demo scene, on the stage. Returns
+// whether the game was launched (and so must be shut down).
+bool start(eng::Runtime& rt, eng::GameHooks& game, bool demo) {
+    if (demo) {
+        rt.stage().addChild(rt.instantiate("demo", "demo"));
+        return false;
+    }
+    game.registerClasses(rt.registry);
+    game.launch(rt);
+    return true;
+}
+
+int runHeadless(const Args& a) {
+    eng::RuntimeConfig config;
+    config.dataDir = a.dataDir ? *a.dataDir : eng::defaultDataDir();
+    config.sound = eng::makeSilentBackend();
+    eng::Runtime rt(std::move(config));
+    rt.links.setOpener([](const std::string& url) { eng::log::info("headless: link not opened: " + url); });
+    auto game = makeGame();
+    bool launched = false;
+    int code = 0;
+    try {
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        launched = start(rt, *game, a.demo);
+        for (long i = 0; i < a.frames && rt.running(); ++i) rt.tick();
+        if (a.screenshot) {
+            rt.renderer().setFontDir(rt.assets.fontDir);
+            if (!eng::renderScreenshot(rt, *a.screenshot)) {
+                std::cerr << "brindlemoor: could not write " << a.screenshot->string() << "\n";
+                code = 1;
+            }
+        }
+    } catch (const eng::AssetError& e) {
+        std::cerr << "brindlemoor: " << e.what() << "\n";
+        code = 2;
+    } catch (const std::exception& e) {
+        std::cerr << "brindlemoor: error: " << e.what() << "\n";
+        code = 1;
+    }
+    if (launched) game->shutdown();
+    return code;
+}
+
+int runInWindow(const Args& a) {
+    eng::RuntimeConfig config;
+    config.dataDir = a.dataDir ? *a.dataDir : eng::defaultDataDir();
+    config.sound = eng::makeBestBackend();  // silent when there is no audio device
+    eng::Runtime rt(std::move(config));
+    auto game = makeGame();
+    bool launched = false;
+    int code = 0;
+    try {
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        launched = start(rt, *game, a.demo);
+        rt.renderer().setFontDir(rt.assets.fontDir);
+        eng::WindowOptions options;
+        options.fullscreen = a.fullscreen;
+        code = eng::runWindow(rt, options);
+    } catch (const std::exception& e) {
+        std::cerr << "brindlemoor: error: " << e.what() << "\n";
+        code = 1;
+    }
+    if (launched) game->shutdown();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto args = parseArgs(argc, argv, error);
+    if (!args) {
+        std::cerr << "brindlemoor: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (args->help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!args->scenarios.empty()) return runScenarios(*args);
+    if (args->headless || args->screenshot) return runHeadless(*args);
+    return runInWindow(*args);
+}

@@ -1,0 +1,270 @@
+// The desktop shell: SDL2 window, renderer and streaming texture showing the
+// cairo frame letterboxed, input turned into stage events, and the loop that
+// beats 30 times a second.
+#include "app.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "log.hpp"
+#include "runtime.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr double kBeatSeconds = 1.0 / kBaseFps;
+constexpr int kMaxCatchUpBeats = 4;  // after a stall, at most this many beats run back to back
+
+struct Shell {
+    Runtime& rt;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool dirty = true;      // the picture may have changed since it was last shown
+    bool minimised = false;
+
+    explicit Shell(Runtime& r) : rt(r) {}
+    ~Shell() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    Letterbox windowBox() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return Letterbox::fit(w, h);
+    }
+    Point toStage(double wx, double wy) const {
+        Letterbox lb = windowBox();
+        return {lb.stageX(wx), lb.stageY(wy)};
+    }
+    Point fingerToStage(float nx, float ny) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return toStage(double(nx) * w, double(ny) * h);
+    }
+
+    void setActive(bool on) {
+        if (on == rt.active()) return;
+        if (on)
+            rt.activate();
+        else
+            rt.deactivate();
+    }
+
+    void handle(const SDL_Event& e) {
+        Stage& stage = rt.stage();
+        switch (e.type) {
+            case SDL_QUIT: rt.quit(); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    stage.pointerDown(toStage(e.button.x, e.button.y), 0);
+                else
+                    stage.pointerUp(toStage(e.button.x, e.button.y), 0);
+                dirty = true;
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                stage.pointerMove(toStage(e.motion.x, e.motion.y), 0);
+                dirty = true;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Point p = fingerToStage(e.tfinger.x, e.tfinger.y);
+                int id = static_cast<int>(e.tfinger.fingerId) + 1;  // 0 is the mouse
+                if (e.type == SDL_FINGERDOWN)
+                    stage.pointerDown(p, id);
+                else if (e.type == SDL_FINGERMOTION)
+                    stage.pointerMove(p, id);
+                else
+                    stage.pointerUp(p, id);
+                dirty = true;
+                break;
+            }
+            case SDL_KEYDOWN: {
+                int code = gameKeyCode(e.key.keysym.sym);
+                if (code == 0) break;
+                if (code == keys::Back) {
+                    if (e.key.repeat) break;
+                    // On desktop the back key leaves the game unless a screen takes it.
+                    if (!stage.keyDown(code)) rt.quit();
+                } else {
+                    stage.keyDown(code);  // repeats too: a held Space keeps jumping
+                }
+                dirty = true;
+                break;
+            }
+            case SDL_KEYUP: {
+                int code = gameKeyCode(e.key.keysym.sym);
+                if (code != 0) stage.keyUp(code);
+                dirty = true;
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: setActive(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised = true;
+                        setActive(false);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        minimised = false;
+                        setActive(true);
+                        dirty = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SHOWN: dirty = true; break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void present() {
+        Renderer& r = rt.renderer();
+        r.renderFrame(rt.stage());
+        // The frame is opaque, so its premultiplied pixels are shown as they are.
+        if (SDL_UpdateTexture(texture, nullptr, r.framePixels(), kScreenWidth * 4) != 0)
+            log::warn(std::string("window: texture upload failed: ") + SDL_GetError());
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) SDL_GetWindowSize(window, &ow, &oh);
+        Letterbox lb = Letterbox::fit(ow, oh);
+        SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                     static_cast<int>(std::lround(lb.width())), static_cast<int>(std::lround(lb.height()))};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        SDL_RenderPresent(renderer);
+        dirty = false;
+    }
+};
+
+}  // namespace
+
+Letterbox Letterbox::fit(int windowW, int windowH) {
+    Letterbox lb;
+    if (windowW <= 0 || windowH <= 0) return lb;
+    lb.scale = std::min(double(windowW) / kScreenWidth, double(windowH) / kScreenHeight);
+    lb.offsetX = (windowW - kScreenWidth * lb.scale) / 2;
+    lb.offsetY = (windowH - kScreenHeight * lb.scale) / 2;
+    return lb;
+}
+
+double Letterbox::stageX(double wx) const { return (wx - offsetX) / scale + kScreenLeft; }
+double Letterbox::stageY(double wy) const { return (wy - offsetY) / scale; }
+
+int gameKeyCode(int sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+    switch (sym) {
+        case SDLK_LEFT: return keys::Left;
+        case SDLK_UP: return keys::Up;
+        case SDLK_RIGHT: return keys::Right;
+        case SDLK_DOWN: return keys::Down;
+        case SDLK_SPACE: return keys::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return keys::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 13;
+        case SDLK_BACKSPACE: return 8;
+        case SDLK_TAB: return 9;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return 16;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return 17;
+        case SDLK_LALT:
+        case SDLK_RALT: return 18;
+        default: return 0;
+    }
+}
+
+int runWindow(Runtime& rt, const WindowOptions& options) {
+    // Each touch arrives once, as a finger; the mouse stays the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+        log::warn(std::string("window: SDL audio unavailable (") + SDL_GetError() + "); continuing without it");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log::error(std::string("window: SDL failed to start: ") + SDL_GetError());
+            return 1;
+        }
+    }
+    int code = 0;
+    {
+        Shell sh(rt);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int w = options.width > 0 ? options.width : kScreenWidth;
+        int h = options.height > 0 ? options.height : kScreenHeight;
+        sh.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!sh.window) {
+            log::error(std::string("window: cannot open a window: ") + SDL_GetError());
+            code = 1;
+        }
+        if (sh.window) {
+            sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED);
+            if (!sh.renderer) {
+                log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "); using software");
+                sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_SOFTWARE);
+            }
+            if (!sh.renderer) {
+                log::error(std::string("window: cannot create a renderer: ") + SDL_GetError());
+                code = 1;
+            }
+        }
+        if (sh.renderer) {
+            sh.texture = SDL_CreateTexture(sh.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           kScreenWidth, kScreenHeight);
+            if (!sh.texture) {
+                log::error(std::string("window: cannot create the screen texture: ") + SDL_GetError());
+                code = 1;
+            } else {
+                SDL_SetTextureBlendMode(sh.texture, SDL_BLENDMODE_NONE);
+            }
+        }
+        if (code == 0) {
+            const double freq = double(SDL_GetPerformanceFrequency());
+            Uint64 last = SDL_GetPerformanceCounter();
+            double pending = 0;  // seconds of beats not yet run
+            while (rt.running()) {
+                SDL_Event e;
+                while (rt.running() && SDL_PollEvent(&e)) sh.handle(e);
+                Uint64 now = SDL_GetPerformanceCounter();
+                pending += double(now - last) / freq;
+                last = now;
+                pending = std::min(pending, kMaxCatchUpBeats * kBeatSeconds);
+                while (rt.running() && pending >= kBeatSeconds) {
+                    rt.tick();
+                    pending -= kBeatSeconds;
+                    sh.dirty = true;
+                }
+                if (!rt.running()) break;
+                if (sh.dirty && !sh.minimised) sh.present();
+                // Sleep until the next beat, waking early for input.
+                int waitMs = static_cast<int>((kBeatSeconds - pending) * 1000);
+                if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) sh.handle(e);
+            }
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return code;
+}
+
+bool renderScreenshot(Runtime& rt, const std::filesystem::path& png) {
+    Renderer& r = rt.renderer();
+    r.renderFrame(rt.stage());
+    return r.writePng(png);
+}
+
+}  // namespace eng

@@ -1,0 +1,354 @@
+#include "sound.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "log.hpp"
+
+namespace eng {
+
+namespace {
+
+double clamp01(double v) {
+    if (!(v > 0)) return 0;  // negatives and NaN are silence
+    return v > 1 ? 1 : v;
+}
+
+// ---------------------------------------------------------------------------
+// Silent output: keeps the game's timing without a device.
+
+class SilentBackend final : public SoundBackend {
+public:
+    int start(const std::string& sound, double, int loops) override {
+        auto it = durations_.find(sound);
+        double length = it == durations_.end() ? 0 : std::max(0.0, it->second);
+        Play p;
+        p.startMs = nowMs_;
+        if (loops >= kLoopForever && length > 0) p.endMs = -1;  // never ends
+        else p.endMs = nowMs_ + length * std::max(1, loops);
+        int id = nextId_++;
+        plays_.emplace(id, p);
+        return id;
+    }
+    void setVolume(int, double) override {}
+    void stop(int id) override { plays_.erase(id); }
+    void setMaster(double) override {}
+    std::vector<int> poll(double gameMs) override {
+        nowMs_ = gameMs;
+        std::vector<int> ended;
+        for (auto it = plays_.begin(); it != plays_.end();) {
+            const Play& p = it->second;
+            // A play of no length ends at the first poll after it started.
+            bool done = p.endMs >= 0 && (gameMs >= p.endMs || p.endMs <= p.startMs);
+            if (done) {
+                ended.push_back(it->first);
+                it = plays_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return ended;
+    }
+    void setDurations(const std::map<std::string, double>& durationsMs) override { durations_ = durationsMs; }
+
+private:
+    struct Play {
+        double startMs = 0;
+        double endMs = 0;  // -1: loops for ever
+    };
+    std::map<std::string, double> durations_;
+    std::map<int, Play> plays_;
+    double nowMs_ = 0;
+    int nextId_ = 1;
+};
+
+// ---------------------------------------------------------------------------
+// SDL2_mixer output.
+//
+// Mix_ChannelFinished's callback runs on the audio thread (or inside
+// Mix_HaltChannel) and takes no user data, so it only records (channel,
+// generation) in a locked queue that poll() drains on the game thread. The
+// generation of a channel changes with every play started on it, so a late
+// end event of an earlier play on a reused channel is dropped.
+
+constexpr int kFirstChannels = 64;
+constexpr int kMaxChannels = 256;
+
+struct FinishedQueue {
+    std::mutex mutex;
+    std::vector<std::pair<int, unsigned>> events;
+    std::array<std::atomic<unsigned>, kMaxChannels> generation{};
+};
+FinishedQueue g_finished;
+std::atomic<bool> g_mixerOpen{false};  // the callback and its queue serve one backend at a time
+
+void onChannelFinished(int channel) {
+    if (channel < 0 || channel >= kMaxChannels) return;
+    unsigned gen = g_finished.generation[channel].load();
+    std::lock_guard lock(g_finished.mutex);
+    g_finished.events.emplace_back(channel, gen);
+}
+
+class MixerBackend final : public SoundBackend {
+public:
+    static std::unique_ptr<SoundBackend> open() {
+        if (g_mixerOpen.exchange(true)) {
+            log::warn("sound: the audio device is already in use by another sound system");
+            return nullptr;
+        }
+        auto backend = openDevice();
+        if (!backend) g_mixerOpen = false;
+        return backend;
+    }
+
+    static std::unique_ptr<SoundBackend> openDevice() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log::warn(std::string("sound: no audio subsystem (") + SDL_GetError() + "), sound is silent");
+            return nullptr;
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            log::warn(std::string("sound: cannot open the audio device (") + Mix_GetError() + "), sound is silent");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        return std::unique_ptr<SoundBackend>(new MixerBackend());
+    }
+
+    ~MixerBackend() override {
+        Mix_ChannelFinished(nullptr);
+        Mix_HaltChannel(-1);
+        for (auto& [name, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        {
+            std::lock_guard lock(g_finished.mutex);
+            g_finished.events.clear();
+        }
+        g_mixerOpen = false;
+    }
+
+    int start(const std::string& sound, double volume, int loops) override {
+        Mix_Chunk* chunk = load(sound);
+        if (!chunk) return -1;
+        int ch = freeChannel();
+        if (ch < 0) return -1;  // every channel busy: no channel
+        // The generation changes before the play begins, so any end event of an
+        // earlier play on this channel that is still on its way is dropped.
+        g_finished.generation[ch].fetch_add(1);
+        int extra = loops >= kLoopForever ? -1 : std::max(1, loops) - 1;
+        applyVolume(ch, volume);
+        if (Mix_PlayChannel(ch, chunk, extra) < 0) {
+            log::warn("sound: cannot play \"" + sound + "\": " + Mix_GetError());
+            return -1;
+        }
+        int id = nextId_++;
+        channelPlay_[ch] = id;
+        plays_[id] = {ch, volume};
+        return id;
+    }
+
+    void setVolume(int id, double volume) override {
+        auto it = plays_.find(id);
+        if (it == plays_.end()) return;
+        it->second.volume = volume;
+        applyVolume(it->second.channel, volume);
+    }
+
+    void stop(int id) override {
+        auto it = plays_.find(id);
+        if (it == plays_.end()) return;
+        int ch = it->second.channel;
+        plays_.erase(it);
+        channelPlay_[ch] = -1;  // its end event (now or already queued) is dropped
+        Mix_HaltChannel(ch);
+    }
+
+    void setMaster(double volume) override {
+        master_ = clamp01(volume);
+        for (auto& [id, p] : plays_) applyVolume(p.channel, p.volume);
+    }
+
+    std::vector<int> poll(double) override {
+        std::vector<std::pair<int, unsigned>> events;
+        {
+            std::lock_guard lock(g_finished.mutex);
+            events.swap(g_finished.events);
+        }
+        std::vector<int> ended;
+        for (auto [ch, gen] : events) {
+            if (gen != g_finished.generation[ch].load()) continue;  // an earlier play on a reused channel
+            int id = channelPlay_[ch];
+            // A channel still sounding has not ended: the event was a late one of its earlier play.
+            if (id >= 0 && Mix_Playing(ch)) continue;
+            if (id < 0) continue;  // stopped
+            channelPlay_[ch] = -1;
+            plays_.erase(id);
+            ended.push_back(id);
+        }
+        return ended;
+    }
+
+    void setFiles(const std::map<std::string, std::filesystem::path>& files) override { files_ = files; }
+
+private:
+    struct Play {
+        int channel;
+        double volume;
+    };
+
+    MixerBackend() {
+        channels_ = Mix_AllocateChannels(kFirstChannels);
+        channelPlay_.fill(-1);
+        Mix_ChannelFinished(&onChannelFinished);
+        log::info("sound: audio device open (44100 Hz, stereo)");
+    }
+
+    // A silent channel, growing the set (up to kMaxChannels) when every one is busy.
+    int freeChannel() {
+        for (int ch = 0; ch < channels_; ++ch)
+            if (!Mix_Playing(ch) && channelPlay_[ch] < 0) return ch;
+        if (channels_ >= kMaxChannels) return -1;
+        int first = channels_;
+        channels_ = Mix_AllocateChannels(std::min(kMaxChannels, channels_ * 2));
+        return channels_ > first ? first : -1;
+    }
+
+    Mix_Chunk* load(const std::string& sound) {
+        auto cached = chunks_.find(sound);
+        if (cached != chunks_.end()) return cached->second;
+        Mix_Chunk* chunk = nullptr;
+        auto file = files_.find(sound);
+        if (file == files_.end()) {
+            log::warn("sound: no file for \"" + sound + "\"");
+        } else {
+            chunk = Mix_LoadWAV(file->second.string().c_str());
+            if (!chunk) log::warn("sound: cannot load " + file->second.string() + ": " + Mix_GetError());
+        }
+        chunks_[sound] = chunk;  // a failed load is not retried every play
+        return chunk;
+    }
+
+    void applyVolume(int ch, double volume) {
+        Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * master_ * MIX_MAX_VOLUME)));
+    }
+
+    std::map<std::string, std::filesystem::path> files_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<int, Play> plays_;
+    std::array<int, kMaxChannels> channelPlay_{};
+    int channels_ = kFirstChannels;
+    double master_ = 1;
+    int nextId_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundBackend> makeSilentBackend() { return std::make_unique<SilentBackend>(); }
+
+std::unique_ptr<SoundBackend> makeMixerBackend() { return MixerBackend::open(); }
+
+std::unique_ptr<SoundBackend> makeBestBackend() {
+    if (auto mixer = makeMixerBackend()) return mixer;
+    return makeSilentBackend();
+}
+
+// ---------------------------------------------------------------------------
+
+void SoundChannel::setVolume(double v) {
+    volume_ = v;
+    if (playing_ && system_) system_->backend_->setVolume(backendId_, v);
+}
+
+void SoundChannel::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    if (!system_) return;
+    system_->backend_->stop(backendId_);
+    system_->live_.erase(backendId_);
+}
+
+SoundSystem::SoundSystem(std::unique_ptr<SoundBackend> backend)
+    : backend_(backend ? std::move(backend) : makeSilentBackend()) {}
+
+SoundSystem::~SoundSystem() {
+    // Channels held by screens may outlive the system: cut them loose.
+    for (auto& [id, weak] : live_) {
+        if (auto ch = weak.lock()) {
+            ch->system_ = nullptr;
+            ch->playing_ = false;
+        }
+    }
+}
+
+bool SoundSystem::knows(const std::string& sound) const { return known_.count(sound) != 0; }
+
+void SoundSystem::setKnownSounds(std::map<std::string, double> durationsMs) {
+    known_ = std::move(durationsMs);
+    backend_->setDurations(known_);
+}
+
+void SoundSystem::setSoundFiles(const std::map<std::string, std::filesystem::path>& files) {
+    backend_->setFiles(files);
+}
+
+std::shared_ptr<SoundChannel> SoundSystem::play(const std::string& sound, double volume, int loops) {
+    if (!knows(sound)) {
+        log::warn("sound: unknown sound \"" + sound + "\"");
+        return nullptr;
+    }
+    if (loops < 1) loops = 1;
+    history_.push_back({sound, volume, frame_, loops});
+    int id = backend_->start(sound, volume, loops);
+    if (id < 0) {
+        log::debug("sound: no channel for \"" + sound + "\"");
+        return nullptr;
+    }
+    auto ch = std::make_shared<SoundChannel>();
+    ch->system_ = this;
+    ch->sound_ = sound;
+    ch->volume_ = volume;
+    ch->backendId_ = id;
+    live_[id] = ch;
+    return ch;
+}
+
+void SoundSystem::setMasterVolume(double v) {
+    master_ = v;
+    backend_->setMaster(v);
+}
+
+void SoundSystem::stopAll() {
+    auto live = live_;
+    for (auto& [id, weak] : live) {
+        if (auto ch = weak.lock()) {
+            ch->stop();
+        } else {
+            backend_->stop(id);
+            live_.erase(id);
+        }
+    }
+}
+
+void SoundSystem::update(double gameMs, int64_t frame) {
+    frame_ = frame;
+    for (int id : backend_->poll(gameMs)) {
+        // Look each id up afresh: an earlier handler may have stopped or started channels.
+        auto it = live_.find(id);
+        if (it == live_.end()) continue;
+        auto ch = it->second.lock();
+        live_.erase(it);
+        if (!ch) continue;  // nobody kept the channel: nothing to tell
+        ch->playing_ = false;
+        ch->onComplete.emit();
+    }
+}
+
+}  // namespace eng

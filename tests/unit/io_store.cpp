@@ -1,0 +1,276 @@
+// Key-value stores: round trips, all-or-nothing commits, crash safety under
+// SIGKILL, and recovery from files that are not readable stores.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/log.hpp"
+#include "engine/store.hpp"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    log::Sink previous;
+    LogCapture() {
+        previous = log::setSink([this](log::Level, std::string_view m) { lines.emplace_back(m); });
+    }
+    ~LogCapture() { log::setSink(std::move(previous)); }
+    bool has(const std::string& part) const {
+        for (auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+class IoStore : public ::testing::Test {
+public:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("bm_io_store_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs SQL on the store's file through a separate connection.
+    void sql(const std::string& name, const std::string& statements) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / (name + ".db")).string().c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &err);
+        std::string message = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+
+    std::vector<fs::path> corruptFiles(const std::string& name) {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(name + ".db.corrupt-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(IoStore, ValuesSurviveCommitAndReopen) {
+    const std::vector<std::pair<std::string, Json>> values = {
+        {"int", 42},
+        {"negative", -7},
+        {"real", 0.125},
+        {"whole real", 2.0},
+        {"bool", true},
+        {"string", "quoted \"text\" and ünïcode"},
+        {"null", nullptr},
+        {"nested", Json::parse(R"([[1, 0, 1], [], [[2.5, false]], {"a": [3]}])")},
+    };
+    {
+        Store s(dir, "Save");
+        EXPECT_TRUE(s.persistent());
+        for (auto& [k, v] : values) s.set(k, v);
+        s.set("dropped", 1);
+        ASSERT_TRUE(s.commit());
+        s.erase("dropped");
+        s.set("uncommitted", 5);
+        EXPECT_EQ(s.committed("dropped"), Json(1)) << "committed() reads the file, not memory";
+        EXPECT_EQ(s.committed("uncommitted"), std::nullopt);
+        EXPECT_EQ(s.get("uncommitted"), Json(5));
+        ASSERT_TRUE(s.commit());
+        s.set("lost", 1);  // never committed: gone after reopening
+    }
+    Store s(dir, "Save");
+    for (auto& [k, v] : values) {
+        ASSERT_TRUE(s.get(k)) << k;
+        EXPECT_EQ(*s.get(k), v) << k;
+        EXPECT_EQ(s.get(k)->is_number_float(), v.is_number_float()) << k;
+        EXPECT_EQ(s.get(k)->is_boolean(), v.is_boolean()) << k;
+    }
+    EXPECT_FALSE(s.has("dropped"));
+    EXPECT_FALSE(s.has("lost"));
+    EXPECT_EQ(s.get("uncommitted"), Json(5));
+
+    s.clear();
+    s.set("after_clear", 1);
+    ASSERT_TRUE(s.commit());
+    Store again(dir, "Save");
+    EXPECT_EQ(again.data().size(), 1u);
+    EXPECT_EQ(again.get("after_clear"), Json(1));
+}
+
+TEST_F(IoStore, CommitOfManyKeysIsAllOrNothing) {
+    Store s(dir, "Save");
+    s.set("k0", "old");
+    ASSERT_TRUE(s.commit());
+    // A trigger that refuses one key in the middle of the commit.
+    sql("Save", "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'k20' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    for (int i = 0; i < 38; ++i) s.set("k" + std::to_string(i), i);
+    {
+        LogCapture log;
+        EXPECT_FALSE(s.commit());
+        EXPECT_TRUE(log.has("commit failed"));
+    }
+    EXPECT_EQ(s.committed("k0"), Json("old"));
+    EXPECT_EQ(s.committed("k1"), std::nullopt);
+    EXPECT_EQ(s.committed("k37"), std::nullopt);
+    EXPECT_EQ(s.get("k37"), Json(37)) << "memory keeps the values";
+
+    // Once the file accepts it again, the next commit writes everything still pending.
+    sql("Save", "DROP TRIGGER refuse;");
+    ASSERT_TRUE(s.commit());
+    for (int i = 0; i < 38; ++i) EXPECT_EQ(s.committed("k" + std::to_string(i)), Json(i));
+}
+
+TEST_F(IoStore, KilledWriterLeavesAWholeCommit) {
+    constexpr int kKeys = 38;
+    std::mt19937 rng(12345);
+    int lastSeen = -1;
+    for (int round = 0; round < 30; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The writer: commit the same counter to every key, for ever.
+            log::setMinLevel(log::Level::Error);
+            Store s(dir, "Crash");
+            int counter = s.get("k0") ? s.get("k0")->get<int>() : 0;
+            Json list = Json::array();
+            for (int i = 0; i < 101; ++i) list.push_back(i);
+            for (;;) {
+                ++counter;
+                for (int k = 0; k < kKeys; ++k) s.set("k" + std::to_string(k), counter);
+                s.set("payload", list);
+                if (!s.commit()) _exit(3);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+
+        LogCapture log;
+        Store s(dir, "Crash");
+        ASSERT_TRUE(corruptFiles("Crash").empty()) << "round " << round << ": the store was unreadable";
+        if (!s.has("k0")) continue;  // killed before its first commit
+        int counter = s.get("k0")->get<int>();
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(s.get("k" + std::to_string(k)), Json(counter)) << "round " << round << " key " << k;
+        EXPECT_EQ(s.get("payload")->size(), 101u);
+        EXPECT_GE(counter, lastSeen) << "a committed state was lost";
+        lastSeen = counter;
+    }
+    EXPECT_GT(lastSeen, 0) << "no commit ever finished";
+}
+
+TEST_F(IoStore, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
+    struct Case {
+        const char* what;
+        std::function<void(IoStore&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes",
+         [](IoStore& t) {
+             fs::create_directories(t.dir);
+             std::ofstream f(t.dir / "Bad.db", std::ios::binary);
+             for (int i = 0; i < 4096; ++i) f.put(static_cast<char>((i * 7919) & 0xff));
+         }},
+        {"truncated database",
+         [](IoStore& t) {
+             {
+                 Store s(t.dir, "Bad");
+                 for (int i = 0; i < 400; ++i) s.set("k" + std::to_string(i), std::string(200, 'x'));
+                 ASSERT_TRUE(s.commit());
+             }  // closing the last connection folds the log into the file
+             auto p = t.dir / "Bad.db";
+             ASSERT_FALSE(fs::exists(t.dir / "Bad.db-wal"));
+             fs::resize_file(p, fs::file_size(p) / 2);
+         }},
+        {"table of the wrong shape",
+         [](IoStore& t) {
+             fs::create_directories(t.dir);
+             t.sql("Bad", "CREATE TABLE kv(a INTEGER); INSERT INTO kv VALUES(1);");
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        c.damage(*this);
+        if (HasFatalFailure()) return;
+        LogCapture log;
+        Store s(dir, "Bad");
+        EXPECT_TRUE(s.persistent());
+        EXPECT_TRUE(s.data().empty());
+        auto aside = corruptFiles("Bad");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(log.has((dir / "Bad.db").string())) << "the log names the file";
+        EXPECT_TRUE(log.has(aside[0].string())) << "and where it went";
+
+        s.set("fresh", true);
+        ASSERT_TRUE(s.commit());
+        Store reopened(dir, "Bad");
+        EXPECT_EQ(reopened.get("fresh"), Json(true));
+        EXPECT_EQ(corruptFiles("Bad").size(), 1u) << "the fresh store is not moved aside again";
+    }
+}
+
+TEST_F(IoStore, ValueThatIsNotJsonIsSkippedAndTheRestKept) {
+    {
+        Store s(dir, "Save");
+        s.set("good", 3);
+        s.set("bad", 0);
+        ASSERT_TRUE(s.commit());
+    }
+    sql("Save", "UPDATE kv SET value = '{not json' WHERE key = 'bad';");
+    LogCapture log;
+    Store s(dir, "Save");
+    EXPECT_EQ(s.get("good"), Json(3));
+    EXPECT_FALSE(s.has("bad"));
+    EXPECT_TRUE(log.has("\"bad\""));
+    EXPECT_TRUE(corruptFiles("Save").empty());
+    // Writing the key again repairs it.
+    s.set("bad", 1);
+    ASSERT_TRUE(s.commit());
+    EXPECT_EQ(s.committed("bad"), Json(1));
+}
+
+TEST(IoStoreDir, DefaultDataDirFollowsXdgThenHome) {
+    auto saved = [](const char* n) -> std::optional<std::string> {
+        const char* v = std::getenv(n);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    setenv("HOME", "/home/rider", 1);
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(defaultDataDir(), fs::path("/data/xdg/brindlemoor"));
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(defaultDataDir(), fs::path("/home/rider/.local/share/brindlemoor"));
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultDataDir(), fs::path("/home/rider/.local/share/brindlemoor"));
+    auto restore = [](const char* n, const std::optional<std::string>& v) {
+        if (v) setenv(n, v->c_str(), 1);
+        else unsetenv(n);
+    };
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}

@@ -1,0 +1,515 @@
+// Renderer: what lands on which pixel of the frame, of rasters, and the cache.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/behaviour.hpp"
+#include "engine/log.hpp"
+#include "engine/node.hpp"
+#include "engine/render.hpp"
+
+namespace {
+
+using namespace eng;
+
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kBlack{0, 0, 0, 255};
+
+VectorPath rectPath(double x, double y, double w, double h, Paint fill) {
+    VectorPath p;
+    p.ops = {{PathOp::Kind::Move, {{x, y}}},
+             {PathOp::Kind::Line, {{x + w, y}}},
+             {PathOp::Kind::Line, {{x + w, y + h}}},
+             {PathOp::Kind::Line, {{x, y + h}}},
+             {PathOp::Kind::Close, {}}};
+    p.fill = std::move(fill);
+    return p;
+}
+
+VectorPath linePath(Point a, Point b, double width, Color c, bool roundCaps = true) {
+    VectorPath p;
+    p.ops = {{PathOp::Kind::Move, {a}}, {PathOp::Kind::Line, {b}}};
+    p.stroke = Paint::solid(c);
+    p.strokeWidth = width;
+    p.roundCaps = roundCaps;
+    return p;
+}
+
+std::shared_ptr<Node> shape(std::vector<VectorPath> paths, double x = 0, double y = 0, std::string name = {}) {
+    auto n = std::make_shared<Node>(std::move(name));
+    auto d = std::make_shared<Drawing>();
+    d->paths = std::move(paths);
+    n->drawing = d;
+    n->x = x;
+    n->y = y;
+    return n;
+}
+
+std::shared_ptr<Node> box(double x, double y, double w, double h, Color c) {
+    return shape({rectPath(0, 0, w, h, Paint::solid(c))}, x, y);
+}
+
+struct Px {
+    int a, r, g, b;
+};
+
+Px split(uint32_t v) { return {int(v >> 24), int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)}; }
+
+class RenderTest : public ::testing::Test {
+protected:
+    Renderer r;
+    std::shared_ptr<Node> stage = std::make_shared<Node>("stage");
+
+    void render(uint32_t background = 0xff000000) { r.renderFrame(*stage, background); }
+    // The frame's pixel under a stage point.
+    Px at(double stageX, double stageY) const {
+        int sx = int(stageX - kScreenLeft), sy = int(stageY);
+        return split(r.framePixels()[sy * kScreenWidth + sx]);
+    }
+    bool isColour(double sx, double sy, Color c, int tol = 1) const {
+        Px p = at(sx, sy);
+        return std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol &&
+               std::abs(p.a - c.a) <= tol;
+    }
+};
+
+TEST_F(RenderTest, StagePointsLandOnTheScreenShiftedBy73) {
+    stage->addChild(box(100, 50, 40, 20, kRed));
+    stage->addChild(box(-73, 0, 5, 5, kBlue));      // the left edge of the visible stage
+    stage->addChild(box(1348, 795, 5, 5, kWhite));  // the bottom-right corner
+    render();
+    EXPECT_TRUE(isColour(120, 60, kRed));
+    EXPECT_TRUE(isColour(100.5, 50.5, kRed));   // top-left pixel inside
+    EXPECT_TRUE(isColour(139.5, 69.5, kRed));   // bottom-right pixel inside
+    EXPECT_TRUE(isColour(99.5, 60, kBlack));
+    EXPECT_TRUE(isColour(140.5, 60, kBlack));
+    EXPECT_TRUE(isColour(120, 70.5, kBlack));
+    EXPECT_TRUE(isColour(-73, 0, kBlue));
+    EXPECT_TRUE(isColour(1352, 799, kWhite));
+    // The background colour is ARGB.
+    render(0xff00ff00);
+    EXPECT_TRUE(isColour(500, 500, {0, 255, 0, 255}));
+}
+
+TEST_F(RenderTest, StrokesHaveRoundOrButtCaps) {
+    // Horizontal line of width 20 from x 20 to 80 at y 50; caps reach 10 beyond the ends.
+    auto round = shape({linePath({20, 50}, {80, 50}, 20, kRed, true)});
+    auto butt = shape({linePath({20, 50}, {80, 50}, 20, kRed, false)}, 0, 100);
+    stage->addChild(round);
+    stage->addChild(butt);
+    render();
+    EXPECT_TRUE(isColour(50, 45, kRed));
+    EXPECT_TRUE(isColour(50, 58.5, kRed));
+    EXPECT_TRUE(isColour(50, 61.5, kBlack));
+    EXPECT_TRUE(isColour(13, 50, kRed));    // inside the round cap
+    EXPECT_TRUE(isColour(11, 41, kBlack));  // the cap is round: the square's corner stays empty
+    EXPECT_TRUE(isColour(87, 50, kRed));
+    EXPECT_TRUE(isColour(13, 150, kBlack)); // butt caps end at the end points
+    EXPECT_TRUE(isColour(22, 150, kRed));
+}
+
+TEST_F(RenderTest, EvenOddRuleLeavesAHole) {
+    VectorPath ring = rectPath(0, 0, 100, 100, Paint::solid(kRed));
+    VectorPath inner = rectPath(25, 25, 50, 50, {});
+    ring.ops.insert(ring.ops.end(), inner.ops.begin(), inner.ops.end());
+    VectorPath nonZero = ring;
+    ring.evenOdd = true;
+    stage->addChild(shape({ring}, 0, 0));
+    stage->addChild(shape({nonZero}, 200, 0));
+    render();
+    EXPECT_TRUE(isColour(10, 10, kRed));
+    EXPECT_TRUE(isColour(50, 50, kBlack));
+    EXPECT_TRUE(isColour(250, 50, kRed));
+}
+
+TEST_F(RenderTest, GradientsBlendAcrossTheShape) {
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {200, 0};
+    lin.stops = {{0, kRed}, {1, kBlue}};
+    Paint rad;
+    rad.kind = Paint::Kind::Radial;
+    rad.from = {50, 50};
+    rad.r1 = 50;
+    rad.stops = {{0, kWhite}, {1, kBlack}};
+    stage->addChild(shape({rectPath(0, 0, 200, 20, lin)}, 0, 0));
+    stage->addChild(shape({rectPath(0, 0, 100, 100, rad)}, 0, 100));
+    render();
+    Px left = at(1, 10), mid = at(100, 10), right = at(199, 10);
+    EXPECT_GT(left.r, 245);
+    EXPECT_LT(left.b, 10);
+    EXPECT_NEAR(mid.r, 128, 4);
+    EXPECT_NEAR(mid.b, 128, 4);
+    EXPECT_GT(right.b, 245);
+    EXPECT_LT(right.r, 10);
+    Px centre = at(50, 150), halfway = at(75, 150), corner = at(2, 102);
+    EXPECT_GT(centre.g, 245);
+    EXPECT_NEAR(halfway.g, 128, 6);
+    EXPECT_EQ(corner.g, 0);  // beyond the outer radius the last stop holds
+}
+
+TEST_F(RenderTest, RotationAndScaleTransformTheShape) {
+    auto rotated = box(100, 100, 40, 10, kRed);
+    rotated->rotation = 90;  // clockwise with y down: the bar now hangs from (100,100) to the left
+    auto scaled = box(300, 100, 10, 10, kBlue);
+    scaled->scaleX = 3;
+    scaled->scaleY = 2;
+    auto parent = std::make_shared<Node>();
+    parent->x = 500;
+    parent->y = 100;
+    parent->scaleX = 2;
+    parent->addChild(box(10, 0, 10, 10, kWhite));  // scales with its parent: x 520 to 540
+    stage->addChild(rotated);
+    stage->addChild(scaled);
+    stage->addChild(parent);
+    render();
+    EXPECT_TRUE(isColour(95, 130, kRed));
+    EXPECT_TRUE(isColour(130, 105, kBlack));
+    EXPECT_TRUE(isColour(328, 118, kBlue));
+    EXPECT_TRUE(isColour(332, 105, kBlack));
+    EXPECT_TRUE(isColour(321, 105, kBlack) == false);
+    EXPECT_TRUE(isColour(538, 5 + 100, kWhite));
+    EXPECT_TRUE(isColour(518, 105, kBlack));
+    // A horizontal flip mirrors around the node's origin.
+    rotated->rotation = 0;
+    rotated->scaleX = -1;
+    render();
+    EXPECT_TRUE(isColour(70, 105, kRed));
+    EXPECT_TRUE(isColour(110, 105, kBlack));
+}
+
+TEST_F(RenderTest, AlphaMultipliesDownTheTreeAndFadesSubtreesAsOne) {
+    auto half = box(0, 0, 50, 50, kWhite);
+    half->alpha = 0.5;
+    auto outer = std::make_shared<Node>();
+    outer->alpha = 0.5;
+    outer->x = 100;
+    auto inner = box(0, 0, 50, 50, kWhite);
+    inner->alpha = 0.5;
+    outer->addChild(inner);
+    // Two overlapping white squares under one half-transparent parent: the
+    // overlap is no brighter than the rest.
+    auto pair = std::make_shared<Node>();
+    pair->x = 200;
+    pair->alpha = 0.5;
+    pair->addChild(box(0, 0, 50, 50, kWhite));
+    pair->addChild(box(25, 0, 50, 50, kWhite));
+    stage->addChild(half);
+    stage->addChild(outer);
+    stage->addChild(pair);
+    render();
+    EXPECT_NEAR(at(25, 25).r, 128, 2);
+    EXPECT_NEAR(at(125, 25).r, 64, 2);
+    EXPECT_NEAR(at(210, 25).r, 128, 2);
+    EXPECT_NEAR(at(240, 25).r, 128, 2);
+    EXPECT_NEAR(at(270, 25).r, 128, 2);
+}
+
+TEST_F(RenderTest, InvisibleOrTransparentSubtreesAreSkipped) {
+    auto hidden = std::make_shared<Node>();
+    hidden->visible = false;
+    hidden->addChild(box(0, 0, 20, 20, kRed));
+    auto clear = box(100, 0, 20, 20, kRed);
+    clear->alpha = 0;
+    auto shown = box(200, 0, 20, 20, kRed);
+    auto hiddenChild = box(300, 0, 20, 20, kRed);
+    hiddenChild->visible = false;
+    shown->addChild(hiddenChild);
+    stage->addChild(hidden);
+    stage->addChild(clear);
+    stage->addChild(shown);
+    render();
+    EXPECT_TRUE(isColour(10, 10, kBlack));
+    EXPECT_TRUE(isColour(110, 10, kBlack));
+    EXPECT_TRUE(isColour(210, 10, kRed));
+    EXPECT_TRUE(isColour(510, 10, kBlack));
+}
+
+// Counts pixels differing from the background inside a stage rectangle, and
+// the rows they occupy.
+struct Ink {
+    int pixels = 0, top = 1 << 30, bottom = -1;
+};
+
+TEST_F(RenderTest, TextIsDrawnInsideItsBoxAndWrapsWhenMultiline) {
+    auto ink = [&](double x0, double y0, double x1, double y1) {
+        Ink k;
+        for (int y = int(y0); y < int(y1); ++y)
+            for (int x = int(x0); x < int(x1); ++x)
+                if (at(x, y).r > 60) {
+                    ++k.pixels;
+                    k.top = std::min(k.top, y);
+                    k.bottom = std::max(k.bottom, y);
+                }
+        return k;
+    };
+    auto single = std::make_shared<TextField>("t");
+    single->x = 100;
+    single->y = 100;
+    single->text = "Hello horse";
+    single->format.size = 30;
+    single->format.width = 300;
+    single->format.height = 60;
+    auto wrapped = std::make_shared<TextField>("w");
+    wrapped->x = 600;
+    wrapped->y = 100;
+    wrapped->text = "one two three four";
+    wrapped->format = single->format;
+    wrapped->format.width = 90;
+    wrapped->format.multiline = true;
+    wrapped->format.height = 200;
+    stage->addChild(single);
+    stage->addChild(wrapped);
+    render();
+    Ink s = ink(100, 100, 400, 160);
+    EXPECT_GT(s.pixels, 200);
+    // Vertically centred: the ink's middle is near the box's middle.
+    EXPECT_NEAR((s.top + s.bottom) / 2.0, 130, 8);
+    EXPECT_EQ(ink(0, 0, 99, 400).pixels, 0);
+    EXPECT_EQ(ink(100, 170, 400, 400).pixels, 0);
+    Ink w = ink(560, 60, 740, 340);
+    EXPECT_GT(w.pixels, 200);
+    EXPECT_GT(w.bottom - w.top, 3 * 30);  // four words on several lines, not one
+
+    // An outline shows around the glyphs in its own colour.
+    single->format.color = kBlack;
+    single->format.outline = Paint::solid(kBlue);
+    single->format.outlineWidth = 3;
+    render(0xffffffff);
+    int blue = 0;
+    for (int y = 100; y < 160; ++y)
+        for (int x = 100; x < 400; ++x)
+            if (at(x, y).b > 200 && at(x, y).r < 50) ++blue;
+    EXPECT_GT(blue, 100);
+}
+
+TEST_F(RenderTest, MissingFontFilesFallBackToSansSerifWithALogLine) {
+    std::vector<std::string> lines;
+    auto previous = log::setSink([&](log::Level, std::string_view m) { lines.emplace_back(m); });
+    r.setFontDir("/nonexistent/fonts");
+    log::setSink(previous);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("/nonexistent/fonts/ComicNeue-"), std::string::npos) << lines[0];
+    auto t = std::make_shared<TextField>();
+    t->text = "Still readable";
+    t->format.width = 300;
+    stage->addChild(t);
+    render();
+    int lit = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 300; ++x) lit += at(x, y).r > 60;
+    EXPECT_GT(lit, 100);
+}
+
+TEST_F(RenderTest, EraseInsideALayerCutsThroughToWhatLiesBeneath) {
+    stage->addChild(box(0, 0, 300, 100, kBlue));  // what the cover hides
+    auto cover = std::make_shared<Node>("cover");
+    cover->blend = BlendMode::Layer;
+    cover->addChild(box(0, 0, 200, 100, kRed));
+    auto holder = std::make_shared<Node>("holder");
+    holder->blend = BlendMode::Erase;
+    auto strokes = std::make_shared<Node>("stroke");  // drawn at run time, as the scrubbing tool does
+    strokes->vector().lineStyle(20, kWhite);
+    strokes->vector().moveTo(20, 50);
+    strokes->vector().lineTo(180, 50);
+    holder->addChild(strokes);
+    cover->addChild(holder);
+    stage->addChild(cover);
+    render();
+    EXPECT_TRUE(isColour(100, 50, kBlue));   // the stroke erased the cover here
+    EXPECT_TRUE(isColour(100, 20, kRed));    // the cover stays elsewhere
+    EXPECT_TRUE(isColour(250, 50, kBlue));
+    EXPECT_TRUE(isColour(185, 50, kBlue));   // the round cap erases too
+    EXPECT_TRUE(isColour(192, 50, kRed));
+
+    // Without a layer, erasing reaches the frame itself.
+    cover->blend = BlendMode::Normal;
+    render();
+    EXPECT_EQ(at(100, 50).a, 0);
+    EXPECT_TRUE(isColour(100, 20, kRed));
+}
+
+TEST_F(RenderTest, RasterizeIgnoresTheNodesOwnTransformButKeepsItsChildren) {
+    auto mask = std::make_shared<Node>("mask");
+    mask->x = 500;
+    mask->y = 300;
+    mask->scaleX = 3;
+    mask->rotation = 30;
+    mask->visible = false;  // a hidden mask still rasterises
+    mask->addChild(box(10, 10, 20, 20, kBlack));
+    auto scaledChild = box(50, 0, 10, 10, kRed);
+    scaledChild->scaleX = 2;
+    mask->addChild(scaledChild);
+    stage->addChild(mask);
+    r.setQuality(RenderQuality::Low);
+    Raster ras = r.rasterize(*mask, 80, 40);
+    ASSERT_EQ(ras.width, 80);
+    ASSERT_EQ(ras.height, 40);
+    ASSERT_EQ(ras.rgb.size(), 80u * 40u);
+    EXPECT_EQ(ras.at(15, 15), 0x000000u);
+    EXPECT_EQ(ras.at(29, 29), 0x000000u);
+    EXPECT_EQ(ras.at(30, 30), 0xffffffu);
+    EXPECT_EQ(ras.at(5, 5), 0xffffffu);
+    EXPECT_EQ(ras.at(65, 5), 0xff0000u);
+    EXPECT_EQ(ras.at(71, 5), 0xffffffu);
+    int black = 0;
+    for (uint32_t v : ras.rgb) black += v == 0;
+    EXPECT_EQ(black, 400);
+
+    // Over transparency with a matrix of our choosing.
+    std::vector<uint32_t> argb = r.rasterizeArgb(*mask, 80, 40, Matrix::translation(20, 0));
+    ASSERT_EQ(argb.size(), 80u * 40u);
+    EXPECT_EQ(argb[15 * 80 + 35], 0xff000000u);
+    EXPECT_EQ(argb[15 * 80 + 15], 0u);
+
+    EXPECT_TRUE(r.rasterize(*mask, 0, 10).rgb.empty());
+}
+
+TEST_F(RenderTest, RuntimeGraphicsShowEveryChange) {
+    auto node = std::make_shared<Node>();
+    node->x = 100;
+    node->y = 100;
+    Graphics& g = node->vector();
+    g.lineStyle(10, kRed);
+    g.moveTo(0, 0);
+    g.lineTo(100, 0);
+    stage->addChild(node);
+    render();
+    EXPECT_TRUE(isColour(150, 100, kRed));
+    EXPECT_TRUE(isColour(150, 150, kBlack));
+    g.moveTo(0, 50);
+    g.lineTo(100, 50);
+    render();
+    EXPECT_TRUE(isColour(150, 150, kRed));
+    // A stroke rasterised alone keeps its exact colour where it is drawn.
+    Raster ras = r.rasterize(*node, 120, 60);
+    EXPECT_EQ(ras.at(50, 50), 0xff0000u);
+    EXPECT_EQ(ras.at(50, 25), 0xffffffu);
+}
+
+TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
+    VectorPath tri;
+    tri.ops = {{PathOp::Kind::Move, {{0, 0}}}, {PathOp::Kind::Line, {{100, 0}}}, {PathOp::Kind::Line, {{0, 77}}},
+               {PathOp::Kind::Close, {}}};
+    tri.fill = Paint::solid(kWhite);
+    stage->addChild(shape({tri}, 10.3, 10.3));
+    auto partials = [&] {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x) {
+                int v = at(x, y).r;
+                n += v > 0 && v < 255;
+            }
+        return n;
+    };
+    r.setQuality(RenderQuality::High);
+    render();
+    EXPECT_EQ(r.quality(), RenderQuality::High);
+    EXPECT_GT(partials(), 50);
+    EXPECT_EQ(r.cacheSize(), 1u);
+    r.setQuality(RenderQuality::Low);
+    EXPECT_EQ(r.cacheSize(), 0u);
+    render();
+    EXPECT_EQ(partials(), 0);
+    r.setQuality(RenderQuality::Medium);
+    render();
+    EXPECT_GT(partials(), 50);
+    EXPECT_EQ(r.quality(), RenderQuality::Medium);
+}
+
+TEST_F(RenderTest, CacheKeepsOneRasterPerDrawingAndScale) {
+    auto d = std::make_shared<Drawing>();
+    d->paths = {rectPath(0, 0, 30, 30, Paint::solid(kRed))};
+    auto a = std::make_shared<Node>(), b = std::make_shared<Node>();
+    a->drawing = b->drawing = d;
+    a->x = 10;
+    b->x = 200;
+    b->rotation = 45;  // rotation does not need a raster of its own
+    b->y = 100;
+    stage->addChild(a);
+    stage->addChild(b);
+    render();
+    EXPECT_EQ(r.cacheSize(), 1u);
+    EXPECT_TRUE(isColour(25, 15, kRed));
+    EXPECT_TRUE(isColour(200, 120, kRed));  // the shared raster painted rotated in the second place
+    EXPECT_TRUE(isColour(210, 102, kBlack));  // outside the diamond
+    render();
+    EXPECT_EQ(r.cacheSize(), 1u);
+
+    b->scaleX = b->scaleY = 2;  // a new scale gets its own sharp raster
+    render();
+    EXPECT_EQ(r.cacheSize(), 2u);
+    b->scaleX = b->scaleY = 2.01;  // within the same bucket
+    render();
+    EXPECT_EQ(r.cacheSize(), 2u);
+
+    // Texts with the same content and format share a raster too.
+    for (int i = 0; i < 2; ++i) {
+        auto t = std::make_shared<TextField>();
+        t->text = "12%";
+        t->y = 300 + 50 * i;
+        stage->addChild(t);
+    }
+    render();
+    EXPECT_EQ(r.cacheSize(), 3u);
+
+    // The byte budget evicts the least recently used rasters.
+    size_t full = r.cacheBytes();
+    r.setCacheLimit(1);
+    EXPECT_EQ(r.cacheSize(), 1u);
+    EXPECT_LT(r.cacheBytes(), full);
+    r.setCacheLimit(size_t{256} << 20);
+    r.clearCache();
+    EXPECT_EQ(r.cacheSize(), 0u);
+    EXPECT_EQ(r.cacheBytes(), 0u);
+    render();
+    EXPECT_TRUE(isColour(25, 15, kRed));
+}
+
+TEST_F(RenderTest, BitmapsAreDrawnAtTheirOrigin) {
+    auto img = std::make_shared<Image>();
+    img->width = 4;
+    img->height = 2;
+    img->pixels = {0xffff0000, 0xffff0000, 0xff0000ff, 0xff0000ff, 0xffff0000, 0xffff0000, 0xff0000ff, 0xff0000ff};
+    auto d = std::make_shared<Drawing>();
+    d->image = img;
+    d->imageOrigin = {10, 20};
+    auto n = std::make_shared<Node>();
+    n->drawing = d;
+    n->x = 100;
+    n->y = 100;
+    stage->addChild(n);
+    auto broken = std::make_shared<Image>(*img);
+    broken->pixels.pop_back();  // wrong size: logged and skipped
+    auto bd = std::make_shared<Drawing>();
+    bd->image = broken;
+    auto bn = std::make_shared<Node>();
+    bn->drawing = bd;
+    stage->addChild(bn);
+    render();
+    EXPECT_TRUE(isColour(110.5, 120.5, kRed));
+    EXPECT_TRUE(isColour(113.5, 121.5, kBlue));
+    EXPECT_TRUE(isColour(109.5, 120.5, kBlack));
+    EXPECT_TRUE(isColour(0.5, 0.5, kBlack));
+}
+
+TEST_F(RenderTest, WritePngSavesTheLastFrame) {
+    stage->addChild(box(0, 0, 100, 100, kRed));
+    render();
+    auto file = std::filesystem::temp_directory_path() / "bm_render_test" / "frame.png";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(r.writePng(file));
+    std::ifstream in(file, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    EXPECT_FALSE(r.writePng("/proc/no/such/dir/frame.png"));
+}
+
+}  // namespace
