@@ -130,7 +130,7 @@ int runHeadless(const Args& a) {
     bool launched = false;
     int code = 0;
     try {
-        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/true);
         launched = start(rt, *game, a.demo);
         for (long i = 0; i < a.frames && rt.running(); ++i) rt.tick();
         if (a.screenshot) {
@@ -160,12 +160,16 @@ int runInWindow(const Args& a) {
     bool launched = false;
     int code = 0;
     try {
-        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/true);
         launched = start(rt, *game, a.demo);
         rt.renderer().setFontDir(rt.assets.fontDir);
         eng::WindowOptions options;
         options.fullscreen = a.fullscreen;
         code = eng::runWindow(rt, options);
+    } catch (const eng::AssetError& e) {
+        // A broken art file stops the game before it starts, naming file, symbol and line.
+        std::cerr << "brindlemoor: " << e.what() << "\n";
+        code = 2;
     } catch (const std::exception& e) {
         std::cerr << "brindlemoor: error: " << e.what() << "\n";
         code = 1;

@@ -109,8 +109,8 @@ struct Shell {
             }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: setActive(true); break;
+                    // On the desktop a minimised window is the game sent to the
+                    // background; losing focus to another window is not.
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimised = true;
                         setActive(false);

@@ -143,6 +143,7 @@ void collectClips(const std::shared_ptr<Node>& n, std::vector<std::weak_ptr<Clip
 void Runtime::step() {
     if (fps_ <= 0) return;
     Handling handling(*this);
+    sound_->beginFrame(frames_);
     // 1. Timelines: the clips playing when the step begins, in display order.
     std::vector<std::weak_ptr<Clip>> clips;
     for (const auto& ch : stage_->children())

@@ -88,6 +88,8 @@ public:
     void stopAll();
     // Delivers end events; the runtime calls it once per frame. A play's game time
     // is counted from the update before it started.
+    // Stamps the plays that follow with this frame number (the runtime calls it as a step begins).
+    void beginFrame(int64_t frame) { frame_ = frame; }
     void update(double gameMs, int64_t frame);
     bool knows(const std::string& sound) const;
     void setKnownSounds(std::map<std::string, double> durationsMs);
