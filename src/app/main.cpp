@@ -120,54 +120,35 @@ bool start(eng::Runtime& rt, eng::GameHooks& game, bool demo) {
     return true;
 }
 
-int runHeadless(const Args& a) {
+// Runs the game (or the demo) headless for a screenshot, or in a window.
+int runGame(const Args& a) {
     eng::RuntimeConfig config;
     config.dataDir = a.dataDir ? *a.dataDir : eng::defaultDataDir();
-    config.sound = eng::makeSilentBackend();
+    // Headless runs never need an audio device; the window uses one if there is one.
+    config.sound = a.headless ? eng::makeSilentBackend() : eng::makeBestBackend();
     eng::Runtime rt(std::move(config));
-    rt.links.setOpener([](const std::string& url) { eng::log::info("headless: link not opened: " + url); });
+    if (a.headless)
+        rt.links.setOpener([](const std::string& url) { eng::log::info("headless: link not opened: " + url); });
     auto game = makeGame();
     bool launched = false;
     int code = 0;
     try {
-        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/true);
-        launched = start(rt, *game, a.demo);
-        for (long i = 0; i < a.frames && rt.running(); ++i) rt.tick();
-        if (a.screenshot) {
-            rt.renderer().setFontDir(rt.assets.fontDir);
-            if (!eng::renderScreenshot(rt, *a.screenshot)) {
-                std::cerr << "brindlemoor: could not write " << a.screenshot->string() << "\n";
-                code = 1;
-            }
-        }
-    } catch (const eng::AssetError& e) {
-        std::cerr << "brindlemoor: " << e.what() << "\n";
-        code = 2;
-    } catch (const std::exception& e) {
-        std::cerr << "brindlemoor: error: " << e.what() << "\n";
-        code = 1;
-    }
-    if (launched) game->shutdown();
-    return code;
-}
-
-int runInWindow(const Args& a) {
-    eng::RuntimeConfig config;
-    config.dataDir = a.dataDir ? *a.dataDir : eng::defaultDataDir();
-    config.sound = eng::makeBestBackend();  // silent when there is no audio device
-    eng::Runtime rt(std::move(config));
-    auto game = makeGame();
-    bool launched = false;
-    int code = 0;
-    try {
+        // A broken art file stops the game before it starts, naming file, symbol and line.
         eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/true);
         launched = start(rt, *game, a.demo);
         rt.renderer().setFontDir(rt.assets.fontDir);
-        eng::WindowOptions options;
-        options.fullscreen = a.fullscreen;
-        code = eng::runWindow(rt, options);
+        if (a.headless) {
+            for (long i = 0; i < a.frames && rt.running(); ++i) rt.tick();
+            if (a.screenshot && !eng::renderScreenshot(rt, *a.screenshot)) {
+                std::cerr << "brindlemoor: could not write " << a.screenshot->string() << "\n";
+                code = 1;
+            }
+        } else {
+            eng::WindowOptions options;
+            options.fullscreen = a.fullscreen;
+            code = eng::runWindow(rt, options);
+        }
     } catch (const eng::AssetError& e) {
-        // A broken art file stops the game before it starts, naming file, symbol and line.
         std::cerr << "brindlemoor: " << e.what() << "\n";
         code = 2;
     } catch (const std::exception& e) {
@@ -192,6 +173,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!args->scenarios.empty()) return runScenarios(*args);
-    if (args->headless || args->screenshot) return runHeadless(*args);
-    return runInWindow(*args);
+    if (args->screenshot) args->headless = true;
+    return runGame(*args);
 }

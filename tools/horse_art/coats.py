@@ -10,7 +10,7 @@ import math
 from .geom import (Rng, alpha, band, bbox, capsule_poly, clip_convex, darken, ellipse_d, ellipse_poly, inside,
                    lighten, pts, r1, scatter, shrink, smooth_d, star_poly)
 
-EYE = (36.0, 2.0, 17.0, 21.0)  # the eye in the head's space: centre, radii
+EYE = (38.0, 0.0, 20.0, 24.0)  # the eye in the head's space: centre, radii
 
 # ------------------------------------------------------------ silhouettes
 
@@ -34,19 +34,19 @@ def sil_capsule(x0, y0, ra, x1, y1, rb, kind):
 NECK_PTS = [(-52, 36), (-46, -30), (-20, -92), (16, -136), (60, -152), (96, -128), (100, -84), (84, -30),
             (66, 40)]
 EAR_PTS = [(-13, 6), (-17, -22), (-8, -44), (0, -52), (8, -44), (16, -22), (13, 6)]
-HOOF = [(-18, 74), (18, 74), (23, 99), (-23, 99)]
+HOOF = [(-20, 72), (20, 72), (25, 99), (-25, 99)]
 
 SILS = {
     "body": sil_ellipse(0, 0, 145, 82, 0, "body"),
     "rump": sil_ellipse(-112, -20, 86, 90, -10, "rump"),
     "chest": sil_ellipse(110, -10, 70, 80, 12, "chest"),
     "neck": Sil(smooth_d(NECK_PTS), NECK_PTS, "neck"),
-    "head": sil_ellipse(20, 10, 60, 54, 18, "head"),
-    "muzzle": sil_ellipse(76, 46, 44, 35, 28, "muzzle"),
+    "head": sil_ellipse(22, 8, 68, 60, 18, "head"),
+    "muzzle": sil_ellipse(84, 50, 48, 38, 28, "muzzle"),
     "ear": Sil(smooth_d(EAR_PTS), EAR_PTS, "ear"),
-    "upper": sil_capsule(0, -25, 24, 0, 95, 18, "upper"),
+    "upper": sil_capsule(0, -25, 27, 0, 95, 20, "upper"),
     "thigh": sil_capsule(0, -20, 40, 0, 95, 19, "upper"),
-    "lower": sil_capsule(0, -4, 17, 0, 76, 15, "lower"),
+    "lower": sil_capsule(0, -4, 19, 0, 76, 17, "lower"),
     "eyelid": sil_ellipse(0, EYE[3] + 3, EYE[2] + 4, EYE[3] + 4, 0, "eyelid"),
 }
 
@@ -71,6 +71,7 @@ PIECES = {
     17: ("eyelid", "eyelid", False),
 }
 DIRTY = (7, 12, 15, 16)
+BODY_GROUP = ("body", "rump", "chest")
 PIECE_NAMES = {1: "head", 2: "neck", 3: "near ear", 4: "far ear", 5: "muzzle", 6: "far hind thigh",
                7: "rump", 8: "far front upper leg", 9: "far front lower leg and hoof",
                10: "far hind lower leg and hoof", 11: "near front lower leg and hoof", 12: "body (barrel)",
@@ -170,7 +171,7 @@ def markings(coat, kind, n, sil):
         if kind == "lower":
             out.append((blob(0, y1 - 22, 40, n, 5, 0.18), white))
         elif kind == "head":
-            out.append((band([(-2, -46), (18, -10), (44, 24), (66, 48)], 24), white))
+            out.append((band([(24, -58), (56, -8), (76, 26), (92, 48)], 26), white))
         elif kind == "body":
             for i, (x, y) in enumerate([(-60, 70), (0, 78), (55, 68), (-20, 60)]):
                 out.append((blob(x, y, 28 - i * 3, n * 5 + i, 6, 0.35), white))
@@ -259,6 +260,8 @@ def piece_shape(coat_index, n):
         paths.append({"d": sil.d, "fill": lid, "stroke": "none"})
     else:
         fill = grad(sil, light, base, far)
+        if kind in BODY_GROUP:
+            fill = {"radial": [-30, -70, 0, 270], "stops": [[0, light], [1, base]]}
         if coat["kind"] == "sparkles":
             fill = {"linear": [0, r1(bbox(sil.poly)[1]), 0, r1(bbox(sil.poly)[3])],
                     "stops": [[0, light], [0.5, darken(base, 0.08) if far else base],
@@ -275,8 +278,8 @@ def piece_shape(coat_index, n):
     if kind == "ear":
         paths.append({"d": "M-6 2 Q-9 -22 0 -40 Q9 -22 6 2 Z", "fill": alpha("#e88a9a", 0.55), "stroke": "none"})
     if kind == "muzzle":
-        paths.append({"ellipse": [94, 40, 7, 10], "fill": alpha("#2a1a14", 0.55), "stroke": "none"})
-        paths.append({"d": "M62 70 Q80 80 98 66", "stroke": "outline", "width": 3})
+        paths.append({"ellipse": [104, 42, 7, 10], "fill": alpha("#2a1a14", 0.55), "stroke": "none"})
+        paths.append({"d": "M68 74 Q88 86 108 70", "stroke": "outline", "width": 3})
     if kind in ("body", "rump", "chest", "head") and not far:
         x0, y0, x1, y1 = bbox(sil.poly)
         paths.append({"ellipse": [r1(x0 + (x1 - x0) * 0.38), r1(y0 + (y1 - y0) * 0.22), r1((x1 - x0) * 0.22),
@@ -292,30 +295,48 @@ def piece_shape(coat_index, n):
                       "width": 3.5})
         for dx in (-9, 0, 9):
             paths.append({"polyline": [[dx, ly + 4], [dx * 1.3 - 2, ly + 11]], "stroke": "outline", "width": 2.5})
+    elif kind in BODY_GROUP:
+        if kind == "rump":  # the line of the thigh
+            paths.append({"d": "M-150 40 Q-120 70 -70 58", "stroke": "outline@0.55", "width": 3})
+        if kind == "chest":
+            paths.append({"d": "M120 -40 Q140 10 122 50", "stroke": "outline@0.4", "width": 3})
     else:
         paths.append({"d": sil.stroke_d, "stroke": "outline", "width": 4})
     return {"kind": "shape", "paths": paths}
 
 
+def body_outline_shape():
+    """The outline of the body, rump and chest together, drawn beneath them so
+    that the three pieces read as one rounded body."""
+    return {"kind": "shape", "paths": [
+        {"d": SILS[k].d, "fill": "outline", "stroke": "outline", "width": 8} for k in BODY_GROUP]}
+
+
 def dirt_shape(n, layer):
-    """A mud splash on piece n ("jeg_1" is the first layer of dirt, "jeg_2" the second)."""
+    """Mud on piece n ("jeg_1" is the first layer of dirt, "jeg_2" the second):
+    rounded splashes with drips and droplets."""
     sil = SILS[PIECES[n][0]]
     poly = shrink(sil.poly, 0.8)
     rng = Rng(n * 100 + layer)
     paths = []
     count = 3 if layer == 1 else 4
-    for i, (x, y) in enumerate(scatter(poly, count, 34, n * 17 + layer * 5)):
-        r = rng.uniform(12, 20) + (6 if layer == 2 else 0)
-        splash = clip_convex(blob(x, y, r, n * 7 + i + layer * 3, 6, 0.5), sil.poly)
+    mud, dark = ("#8a6440", "#5e4128") if layer == 1 else ("#6f4e30", "#4a321e")
+    for i, (x, y) in enumerate(scatter(poly, count, 40, n * 17 + layer * 5)):
+        r = rng.uniform(10, 15) + (3 if layer == 2 else 0)
+        splash = clip_convex(blob(x, y, r, n * 7 + i + layer * 3, 4, 0.22), sil.poly)
         if not splash:
             continue
-        paths.append({"polygon": pts(splash), "fill": {"radial": [r1(x - r * 0.3), r1(y - r * 0.3), 0, r1(r * 1.4)],
-                      "stops": [[0, "#9a7048"], [1, "#6e4a2c"]]}, "stroke": "outline@0.45", "width": 2})
+        paths.append({"d": smooth_d(splash), "fill": {"radial": [r1(x - r * 0.3), r1(y - r * 0.3), 0, r1(r * 1.4)],
+                      "stops": [[0, mud], [1, dark]]}, "stroke": "none"})
+        drip = clip_convex(capsule_poly(x - 2, y, 4, x - 1, y + r + rng.uniform(4, 10), 3, 6), sil.poly)
+        if drip:
+            paths.append({"polygon": pts(drip), "fill": dark, "stroke": "none"})
         for j in range(3):  # droplets around the splash
             a = rng.uniform(0, 2 * math.pi)
-            dx, dy = x + math.cos(a) * r * 1.45, y + math.sin(a) * r * 1.3
+            dx, dy = x + math.cos(a) * r * 1.6, y + math.sin(a) * r * 1.4
             if not inside(shrink(sil.poly, 0.94), dx, dy):
                 continue
-            paths.append({"circle": [r1(dx), r1(dy), r1(rng.uniform(2.5, 5))], "fill": "#7a5433",
-                          "stroke": "none"})
+            paths.append({"circle": [r1(dx), r1(dy), r1(rng.uniform(2, 3.5))], "fill": dark, "stroke": "none"})
+        paths.append({"ellipse": [r1(x - r * 0.35), r1(y - r * 0.4), r1(r * 0.3), r1(r * 0.18)],
+                      "fill": "#ffffff@0.25", "stroke": "none"})
     return {"kind": "shape", "paths": paths}

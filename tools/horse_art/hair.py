@@ -79,9 +79,9 @@ def anchors(place, style, count):
 
 
 BASE = {  # place: (lock count, direction, length, base width)
-    "mane": (9, 118.0, 58.0, 30.0),
-    "tail": (6, 104.0, 200.0, 34.0),
-    "forelock": (3, 58.0, 34.0, 16.0),
+    "mane": (11, 100.0, 62.0, 38.0),
+    "tail": (7, 100.0, 205.0, 46.0),
+    "forelock": (3, 48.0, 42.0, 24.0),
 }
 
 
@@ -128,7 +128,7 @@ def plain_locks(place, style, colours, n_extra=0, two_tone=None, stripes_across=
     for i, (x, y, u) in enumerate(anchors(place, style, count)):
         p = lock_params(place, style, u, i)
         line = centreline(x, y, p["angle"], p["length"], p["bend"], p["wave"], p["curl"])
-        poly = taper(line, p["width"], 3.0 if style != "long" else 8.0)
+        poly = taper(line, p["width"], {"long": 10.0, "spiky": 3.0}.get(style, 6.0))
         base, tip = lock_colours(colours, i, count)
         (xa, ya), (xb, yb) = line[0], line[-1]
         if two_tone:
@@ -351,10 +351,22 @@ def trimmings(place, trims, lines, tips, seed):
     return paths
 
 
+def root(place, colour):
+    """Where the locks grow from: a band along the crest, a bulb at the tail's root."""
+    if place == "mane":
+        line = [(x - 2, y + 6) for x, y in CREST]
+        from .geom import band
+        return [{"d": smooth_d(band(line, 30)), "fill": colour, "stroke": "outline", "width": 3}]
+    if place == "tail":
+        return [{"ellipse": [-4, 12, 24, 28], "fill": colour, "stroke": "outline", "width": 3}]
+    return []
+
+
 def hair(place, look, seed):
     """The path list of one hair look at one place."""
     style, colours, trims = look["style"], look["colours"], look.get("trims", [])
     lines, tips = [], []
+    under = root(place, darken(colours[0], 0.1)) if style in ("locks", "windy", "long", "waves", "fins") else []
     if style in ("locks", "windy", "long", "spiky", "waves"):
         paths, tips, lines = plain_locks(place, style, colours, look.get("extra", 0), look.get("two_tone"),
                                          look.get("across"))
@@ -378,7 +390,7 @@ def hair(place, look, seed):
         raise ValueError("unknown hair style %r" % style)
     if style in ("flames", "fluffy", "braid") and any(t.split(":")[0] in ("sparkles", "glow", "leaves") for t in trims):
         _p, tips, lines = plain_locks(place, "locks", colours)
-    return paths + trimmings(place, trims, lines, tips, seed)
+    return under + paths + trimmings(place, trims, lines, tips, seed)
 
 
 # The 32 looks shared by manes (holder_1, extra_1_1) and tails (holder_2).

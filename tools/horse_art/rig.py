@@ -15,7 +15,7 @@ BONES = {
     "head": ("neck", (62.0, -118.0)),
     "ear_near": ("head", (10.0, -44.0)),
     "ear_far": ("head", (-14.0, -44.0)),
-    "eyelid": ("head", (36.0, -22.0)),
+    "eyelid": ("head", (38.0, -27.0)),
     "tail": ("body", (-198.0, -58.0)),
     "fnu": ("body", (100.0, 45.0)),   # front near upper leg
     "fnl": ("fnu", (0.0, 95.0)),      # front near lower leg
@@ -95,31 +95,54 @@ def idle_pose(t, blink=0.0):
     return p
 
 
+def leg_height(upper, lower):
+    """How far below its hip a leg reaches with these joint angles (degrees)."""
+    return 95.0 * math.cos(math.radians(upper)) + 100.0 * math.cos(math.radians(upper + lower))
+
+
+HIP_SPAN = 210.0  # from the hind hips to the front ones
+MAX_TILT = 18.0
+
+
 def lie_pose(front, hind, head, eyes, tail):
-    """Between standing (all 0) and lying (all 1), with each group at its own stage."""
+    """Between standing (all 0) and lying (all 1), with each group at its own stage.
+
+    The body drops at each end by as much as that end's folding legs give way,
+    never more than the lying depth, so no hoof sinks into the floor; the body
+    tilts when one end is lower, and the legs are turned back by the tilt so
+    they keep their angles to the floor."""
     p = blank()
+    depth = LIE["body"]["dy"]
+    drop_f = min(depth * front, 195.0 - leg_height(LIE["fnu"]["rot"] * front, LIE["fnl"]["rot"] * front))
+    drop_h = min(depth * hind, 195.0 - leg_height(LIE["hnu"]["rot"] * hind, LIE["hnl"]["rot"] * hind))
+    drop_f, drop_h = max(drop_f, depth * front ** 3), max(drop_h, depth * hind ** 3)
     body = p["body"]
-    body["dy"] = LIE["body"]["dy"] * (0.5 * front + 0.5 * hind)
-    body["rot"] = 9.0 * (front - hind)
+    body["dy"] = (drop_f + drop_h) / 2
+    tilt = math.degrees(math.asin(max(-1.0, min(1.0, (drop_f - drop_h) / HIP_SPAN))))
+    tilt = max(-MAX_TILT, min(MAX_TILT, tilt))
+    body["rot"] = tilt
     for b in ("fnu", "fnl", "ffu", "ffl"):
         p[b]["rot"] = LIE[b]["rot"] * front
     for b in ("hnu", "hnl", "hfu", "hfl"):
         p[b]["rot"] = LIE[b]["rot"] * hind
+    for b in LEG_UPPERS:
+        p[b]["rot"] -= tilt
     for b in ("neck", "head", "ear_near", "ear_far"):
         p[b]["rot"] = LIE[b]["rot"] * head
-    p["tail"]["rot"] = LIE["tail"]["rot"] * tail
+    p["neck"]["rot"] -= tilt * 0.7  # the head stays up while the body tips
+    p["tail"]["rot"] = LIE["tail"]["rot"] * tail - tilt
     eyelid(p, eyes)
     return p
 
 
 def gotosleep_pose(s):
-    return lie_pose(front=smooth(s, 0.0, 0.5), hind=smooth(s, 0.25, 0.85), head=smooth(s, 0.45, 1.0),
+    return lie_pose(front=smooth(s, 0.0, 0.5), hind=smooth(s, 0.15, 0.75), head=smooth(s, 0.45, 1.0),
                     eyes=smooth(s, 0.7, 0.95), tail=smooth(s, 0.3, 0.9))
 
 
 def wakeup_pose(s):
     # eyes open and head up first, then the front legs, then the hind legs
-    return lie_pose(front=1 - smooth(s, 0.15, 0.6), hind=1 - smooth(s, 0.4, 0.95), head=1 - smooth(s, 0.0, 0.4),
+    return lie_pose(front=1 - smooth(s, 0.15, 0.6), hind=1 - smooth(s, 0.3, 0.9), head=1 - smooth(s, 0.0, 0.4),
                     eyes=1 - smooth(s, 0.0, 0.15), tail=1 - smooth(s, 0.3, 0.9))
 
 
