@@ -3,12 +3,16 @@
 #include <stdexcept>
 
 #include "audio/music_handler.hpp"
+#include "audio/sounds.hpp"
+#include "core/bindings.hpp"
 #include "core/data.hpp"
 #include "core/fields.hpp"
 #include "core/main_class.hpp"
+#include "core/overlays.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
+#include "services/mobile.hpp"
 #include "utils/util.hpp"
 
 namespace {
@@ -16,8 +20,7 @@ namespace {
 class Game : public eng::GameHooks {
 public:
     void registerClasses(eng::Registry& registry) override {
-        registry.bind<MainClass>("MainClass");
-        registry.bind<MusicHandler>("MusicHandler");
+        bindGameClasses(registry);
     }
 
     eng::Clip& launch(eng::Runtime& rt) override {
@@ -33,6 +36,10 @@ public:
         main_.reset();
         Data::resetToDefaults();
         fields::restoreSoundDefaults();
+        // No channel or output pointer may outlive the runtime.
+        Sounds::reset();
+        Mobile::reset();
+        MainClass::exitPanel.reset();
     }
 
     std::optional<eng::Json> getField(const std::string& path, std::string& error) override {
@@ -45,11 +52,17 @@ public:
     void save() override { Data::setSharedObject(); }
     void seed(uint64_t seed) override { Util::seed(seed); }
 
+    // Through the hub's own frame change, as a screen of the game would.
     void gotoLabel(const std::string& label) override {
-        if (eng::Clip* clip = mainClip())
-            clip->gotoAndStop(label);
-        else
+        eng::Clip* clip = mainClip();
+        if (!clip) {
             eng::log::warn("goto " + label + ": the main timeline is not running");
+            return;
+        }
+        if (auto* hub = clip->behaviourAs<MainClass>())
+            hub->gotoLabel(label);
+        else
+            clip->gotoAndStop(label);
     }
 
     std::string musicPlaying() override {

@@ -20,6 +20,10 @@ class Behaviour {
 public:
     Behaviour(Runtime& rt, Clip& clip) : rt(rt), clip(clip) {}
     virtual ~Behaviour() = default;
+    // Called once when the clip leaves the timeline, just before `scope`
+    // closes: the place to hand back shared state the screen holds (a flag of
+    // the game state), since destructors run no game logic.
+    virtual void onRetire() {}
     Behaviour(const Behaviour&) = delete;
     Behaviour& operator=(const Behaviour&) = delete;
 

@@ -303,6 +303,7 @@ std::unique_ptr<Behaviour> Node::takeBehaviour() { return std::move(behaviour_);
 
 void Node::retireBehaviour() {
     if (!behaviour_) return;
+    if (behaviour_->scope.open()) behaviour_->onRetire();
     behaviour_->scope.close();
     Runtime* rt = runtime();
     if (!rt) {
@@ -315,6 +316,7 @@ void Node::retireBehaviour() {
 void Node::retireSubtree(Runtime& rt) {
     retired_ = true;
     if (behaviour_) {
+        if (behaviour_->scope.open()) behaviour_->onRetire();
         behaviour_->scope.close();
         rt.retire(std::move(behaviour_));
     }

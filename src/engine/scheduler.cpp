@@ -12,6 +12,10 @@
 namespace eng {
 
 namespace {
+constexpr double kDueToleranceMs = 1e-6;
+}  // namespace
+
+namespace {
 
 // Seconds (or milliseconds) from callers, as a usable non-negative number.
 double sanitiseDuration(double v, const char* what) {
@@ -345,7 +349,9 @@ void Scheduler::step(double dtMs) {
             t.dueMs += dtMs;   // a paused delayed call keeps its remaining time
             continue;
         }
-        if (t.dueMs <= nowMs_) due_.push_back(i);
+        // Game time sums steps of 1000/30 ms; the tolerance keeps a 5000 ms
+        // timer on frame 150 rather than 151.
+        if (t.dueMs <= nowMs_ + kDueToleranceMs) due_.push_back(i);
     }
     std::sort(due_.begin(), due_.end(), [this](size_t a, size_t b) {
         const Timed& ta = *timed_[a];

@@ -109,10 +109,18 @@ public:
     }
 
     void emit(Args... args) {
+        emitUntil([] { return false; }, args...);
+    }
+
+    // Like emit, but no further handler runs once `stopped()` returns true
+    // (an event whose propagation a handler stopped).
+    template <class Stopped>
+    void emitUntil(Stopped stopped, Args... args) {
         // Snapshot: handlers connected during this emit wait for the next one.
         auto snapshot = slots_;
         ++depth_;
         for (auto& s : snapshot) {
+            if (stopped()) break;
             if (s->life->alive) s->handler(args...);
         }
         --depth_;

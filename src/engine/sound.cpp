@@ -280,11 +280,9 @@ SoundSystem::SoundSystem(std::unique_ptr<SoundBackend> backend)
 
 SoundSystem::~SoundSystem() {
     // Channels held by screens may outlive the system: cut them loose.
-    for (auto& [id, weak] : live_) {
-        if (auto ch = weak.lock()) {
-            ch->system_ = nullptr;
-            ch->playing_ = false;
-        }
+    for (auto& [id, ch] : live_) {
+        ch->system_ = nullptr;
+        ch->playing_ = false;
     }
 }
 
@@ -327,14 +325,7 @@ void SoundSystem::setMasterVolume(double v) {
 
 void SoundSystem::stopAll() {
     auto live = live_;
-    for (auto& [id, weak] : live) {
-        if (auto ch = weak.lock()) {
-            ch->stop();
-        } else {
-            backend_->stop(id);
-            live_.erase(id);
-        }
-    }
+    for (auto& [id, ch] : live) ch->stop();
 }
 
 void SoundSystem::update(double gameMs, int64_t frame) {
@@ -343,9 +334,8 @@ void SoundSystem::update(double gameMs, int64_t frame) {
         // Look each id up afresh: an earlier handler may have stopped or started channels.
         auto it = live_.find(id);
         if (it == live_.end()) continue;
-        auto ch = it->second.lock();
+        auto ch = std::move(it->second);
         live_.erase(it);
-        if (!ch) continue;  // nobody kept the channel: nothing to tell
         ch->playing_ = false;
         ch->onComplete.emit();
     }

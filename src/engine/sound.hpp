@@ -102,7 +102,9 @@ public:
 private:
     friend class SoundChannel;
     std::unique_ptr<SoundBackend> backend_;
-    std::map<int, std::weak_ptr<SoundChannel>> live_;
+    // Every channel still playing, kept alive so that its end is always
+    // delivered, as a play whose channel nobody holds still ends.
+    std::map<int, std::shared_ptr<SoundChannel>> live_;
     std::map<std::string, double> known_;
     std::vector<PlayRecord> history_;
     double master_ = 1;

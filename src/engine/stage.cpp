@@ -139,7 +139,7 @@ bool Stage::keyDown(int code) {
     Runtime::Handling handling(rt_);
     KeyEvent ev;
     ev.code = code;
-    onKeyDown.emit(ev);
+    onKeyDown.emitUntil([&ev] { return ev.stopped; }, ev);
     return ev.cancelled;
 }
 
@@ -147,7 +147,7 @@ void Stage::keyUp(int code) {
     Runtime::Handling handling(rt_);
     KeyEvent ev;
     ev.code = code;
-    onKeyUp.emit(ev);
+    onKeyUp.emitUntil([&ev] { return ev.stopped; }, ev);
 }
 
 // ---------------------------------------------------------------- dragging

@@ -21,8 +21,10 @@ constexpr int E = 69;
 
 struct KeyEvent {
     int code = 0;
-    bool cancelled = false;
+    bool cancelled = false;   // the platform's default action (leaving the app) is cancelled
+    bool stopped = false;     // no later handler sees the event
     void preventDefault() { cancelled = true; }
+    void stopPropagation() { stopped = true; }
 };
 
 class Stage : public Node {

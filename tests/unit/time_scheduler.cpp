@@ -389,7 +389,8 @@ TEST_F(SchedulerTest, CustomAndVolumeTweens) {
     s.step(500);
     EXPECT_DOUBLE_EQ(ch->volume(), 0.5);
     SoundChannel* raw = ch.get();
-    ch.reset();                  // the channel is gone: the tween ends quietly
+    ch->stop();                  // a stopped channel nobody holds is gone:
+    ch.reset();                  // the tween ends quietly
     s.step(100);
     EXPECT_FALSE(s.isTweening(raw));
 }

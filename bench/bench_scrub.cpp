@@ -1,0 +1,108 @@
+// The per-frame stroke work of the hoof-scrubbing steps at the start of a
+// step, on a target region larger than any mask the game ships (an ellipse
+// of 330 x 300 units around the hoof, about 311,000 pixels): the kept layer
+// with its pixel grid against re-rendering the whole 800 x 750 layer and
+// testing every uncovered pixel. One run gives both and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "care/scrub.hpp"
+#include "engine/node.hpp"
+#include "engine/render.hpp"
+
+namespace {
+
+constexpr eng::Color kColour{138, 96, 64, 255};
+constexpr int kFrames = 30;  // one second of scrubbing from the step's start
+
+std::vector<uint32_t> bigTarget() {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < scrub::kHeight; ++y)
+        for (int x = 0; x < scrub::kWidth; ++x) {
+            double dx = (x - 400) / 330.0, dy = (y - 380) / 300.0;
+            if (dx * dx + dy * dy <= 1) out.push_back(static_cast<uint32_t>(y * scrub::kWidth + x));
+        }
+    return out;
+}
+
+// A player's zigzag over the hoof, 30 units a frame.
+eng::Point pointerAt(int frame) {
+    double t = frame * 0.35;
+    return {400 + 250 * std::sin(t), 200 + 9.0 * frame + 30 * std::cos(2 * t)};
+}
+
+struct FullWay {
+    eng::Renderer renderer;
+    eng::Node layer{"draw_holder"};
+    eng::Graphics* shape = nullptr;
+    std::vector<uint32_t> uncovered;
+    void reset(const std::vector<uint32_t>& targets) {
+        layer.removeFromParent();
+        while (layer.numChildren()) layer.removeChild(layer.childAt(0));
+        auto s = std::make_shared<eng::Node>("stroke");
+        shape = &s->vector();
+        shape->lineStyle(scrub::kLineWidth, kColour);
+        layer.addChild(s);
+        uncovered = targets;
+    }
+    void frame(eng::Point a, eng::Point b) {
+        shape->moveTo(a.x, a.y);
+        shape->lineTo(b.x, b.y);
+        scrub::dropCoveredFull(renderer, layer, kColour, uncovered);
+    }
+};
+
+// Mean milliseconds per frame of each way over the same strokes, and their ratio.
+void BM_ScrubFrame(benchmark::State& state) {
+    std::vector<uint32_t> targets = bigTarget();
+    scrub::ScrubLayer kept;
+    FullWay full;
+    double keptMs = 0, fullMs = 0;
+    int64_t frames = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        kept.reset(targets, kColour);
+        full.reset(targets);
+        for (int f = 1; f <= kFrames; ++f) {
+            eng::Point a = pointerAt(f - 1), b = pointerAt(f);
+            auto t0 = Clock::now();
+            kept.addSegment(a, b);
+            auto t1 = Clock::now();
+            full.frame(a, b);
+            auto t2 = Clock::now();
+            keptMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            fullMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        }
+        frames += kFrames;
+        if (kept.remaining() != full.uncovered.size()) state.SkipWithError("the two ways disagree");
+    }
+    state.counters["targets"] = static_cast<double>(targets.size());
+    state.counters["kept_ms_per_frame"] = keptMs / static_cast<double>(frames);
+    state.counters["full_ms_per_frame"] = fullMs / static_cast<double>(frames);
+    state.counters["full_over_kept"] = keptMs > 0 ? fullMs / keptMs : 0;
+}
+BENCHMARK(BM_ScrubFrame)->Unit(benchmark::kMillisecond);
+
+// The kept layer alone, one frame per iteration (the step restarts every 30 frames, untimed).
+void BM_ScrubKeptFrame(benchmark::State& state) {
+    std::vector<uint32_t> targets = bigTarget();
+    scrub::ScrubLayer kept;
+    int f = kFrames;
+    for (auto _ : state) {
+        if (f == kFrames) {
+            state.PauseTiming();
+            kept.reset(targets, kColour);
+            f = 0;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(kept.addSegment(pointerAt(f), pointerAt(f + 1)));
+        ++f;
+    }
+}
+BENCHMARK(BM_ScrubKeptFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "core/bindings.hpp"
+
+#include "audio/music_handler.hpp"
+#include "audio/settings.hpp"
+#include "care/brushing.hpp"
+#include "care/bula_de_cal.hpp"
+#include "care/cleaning.hpp"
+#include "care/feeding.hpp"
+#include "care/horseshoe.hpp"
+#include "care/sleeping.hpp"
+#include "core/main_class.hpp"
+#include "core/overlays.hpp"
+#include "customisation/dress_up.hpp"
+#include "customisation/stable_deco.hpp"
+#include "engine/behaviour.hpp"
+
+void bindGameClasses(eng::Registry& registry) {
+    // The hub and its permanent nodes.
+    registry.bind<MainClass>("MainClass");
+    registry.bind<MusicHandler>("MusicHandler");
+    registry.bind<HubMenu>("HubMenu");
+    registry.bind<Settings>("Settings");
+    // Care screens.
+    registry.bind<Home>("Home");
+    registry.bind<Sleeping>("Sleeping");
+    registry.bind<Cleaning>("Cleaning");
+    registry.bind<BulaDeCal>("BulaDeCal");
+    registry.bind<PotcoavaEngine>("PotcoavaEngine");
+    registry.bind<Feeding>("Feeding");
+    // Customisation.
+    registry.bind<HorseDressUp>("HorseDressUp");
+    registry.bind<StableDeco>("StableDeco");
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Rewarded adverts. This platform has no advertising network, so the service
+// reports itself unavailable and the game offers no videos; the screens ask
+// available() before showing an advert button.
+namespace eng {
+class Runtime;
+}
+
+class Adverts {
+public:
+    // Start-up step 3 of the hub: sets the service up (here: logs that
+    // adverts are not supported).
+    explicit Adverts(eng::Runtime& rt);
+    bool available() const { return false; }
+};

@@ -1,0 +1,182 @@
+#pragma once
+// Shared set-up of the cleaning screen's tests: a small main timeline built
+// from fixture art around the screen's real art (assets/art/care_cleaning.json),
+// with the hub nodes the screen touches, on a virtual clock with the silent
+// sound backend and a fresh save store.
+//
+// Fixture layout (stage space, the main timeline at 0, 0):
+//   "horse" at 0, 0: a 531-frame clip with the hub horse's labels; "horse_7"
+//     holds "jeg_1"/"jeg_2"; "flies_1"; in "bule" (442-531) the group
+//     "bubbles" holds "bubble_1" at 600, 400 and "bubble_2" at 200, 150.
+//   "stable" -> "kkt": 60 x 30 at 300, 600.
+//   "need_3": 101 frames; "ind_3" -> "mc" (10 frames) -> "text".
+//   Frame 1 "need_3" holds the screen "screen_6"; frame 2 is "need_1".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "audio/music_handler.hpp"
+#include "audio/sounds.hpp"
+#include "care/bula_de_cal.hpp"
+#include "care/cleaning.hpp"
+#include "core/data.hpp"
+#include "core/fields.hpp"
+#include "engine/assets.hpp"
+#include "engine/clock.hpp"
+#include "engine/log.hpp"
+#include "engine/node.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sound.hpp"
+#include "engine/stage.hpp"
+#include "engine/store.hpp"
+
+namespace cleaning_test {
+
+inline const char* kFixtureArt = R"JSON({
+  "symbols": {
+    "fx_box40": { "kind": "shape", "paths": [ { "rect": [-20, -20, 40, 40], "fill": "white" } ] },
+    "fx_hit40": { "kind": "shape", "paths": [ { "rect": [-20, -20, 40, 40] } ] },
+    "fx_dung":  { "kind": "shape", "paths": [ { "rect": [0, 0, 60, 30], "fill": "wood" } ] },
+    "fx_bula": { "linkage": "BulaDeCal", "autoplay": false, "layers": [
+      { "name": "bula", "children": [ { "symbol": "fx_box40", "name": "bula" } ] },
+      { "name": "hitbox", "children": [ { "symbol": "fx_hit40", "name": "hitbox" } ] } ] },
+    "fx_bubbles": { "autoplay": false, "children": [
+      { "symbol": "fx_bula", "name": "bubble_1", "x": 600, "y": 400 },
+      { "symbol": "fx_bula", "name": "bubble_2", "x": 200, "y": 150 } ] },
+    "fx_jeg": { "autoplay": false, "children": [ { "symbol": "fx_box40" } ] },
+    "fx_part": { "autoplay": false, "layers": [
+      { "name": "a", "children": [ { "symbol": "fx_jeg", "name": "jeg_1" } ] },
+      { "name": "b", "children": [ { "symbol": "fx_jeg", "name": "jeg_2" } ] } ] },
+    "fx_horse": {
+      "frames": 531,
+      "labels": { "idle": 1, "gotosleep": 91, "sleeping": 151, "wakeup": 152, "bule": 442 },
+      "actions": { "90": { "goto": "idle", "play": true }, "151": "stop", "531": { "goto": "bule", "play": true } },
+      "layers": [
+        { "name": "part", "children": [ { "symbol": "fx_part", "name": "horse_7", "x": 500, "y": 450 } ] },
+        { "name": "flies", "children": [ { "symbol": "fx_jeg", "name": "flies_1", "x": 500, "y": 200 } ] },
+        { "name": "bubbles", "keys": [ { "frame": 442, "children": [ { "symbol": "fx_bubbles", "name": "bubbles" } ] } ] }
+      ] },
+    "fx_stable": { "autoplay": false, "children": [ { "symbol": "fx_dung", "name": "kkt", "x": 300, "y": 600 } ] },
+    "fx_need": { "frames": 101, "autoplay": false },
+    "fx_text": { "kind": "text", "text": "0%" },
+    "fx_mc": { "frames": 10, "autoplay": false, "actions": { "10": "stop" },
+      "children": [ { "symbol": "fx_text", "name": "text" } ] },
+    "fx_ind": { "autoplay": false, "children": [ { "symbol": "fx_mc", "name": "mc" } ] },
+    "fx_music": { "linkage": "MusicHandler", "autoplay": false },
+    "fx_main": {
+      "frames": 2,
+      "autoplay": false,
+      "labels": { "need_3": 1, "need_1": 2 },
+      "layers": [
+        { "name": "stable", "children": [ { "symbol": "fx_stable", "name": "stable" } ] },
+        { "name": "horse", "children": [ { "symbol": "fx_horse", "name": "horse", "startFrame": 11 } ] },
+        { "name": "screen", "keys": [ { "frame": 1, "duration": 1,
+          "children": [ { "symbol": "CleaningScreen", "name": "screen_6" } ] } ] },
+        { "name": "need", "children": [ { "symbol": "fx_need", "name": "need_3", "startFrame": 80 } ] },
+        { "name": "ind", "children": [ { "symbol": "fx_ind", "name": "ind_3" } ] },
+        { "name": "music", "children": [ { "symbol": "fx_music", "name": "music_handler" } ] }
+      ] }
+  }
+})JSON";
+
+class CleaningTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("bm_cleaning_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        Data::resetToDefaults();
+        fields::restoreSoundDefaults();
+        eng::RuntimeConfig config;
+        config.dataDir = dir;
+        config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
+        config.sound = eng::makeSilentBackend();
+        rt = std::make_unique<eng::Runtime>(std::move(config));
+        rt->registry.bind<Cleaning>("Cleaning");
+        rt->registry.bind<BulaDeCal>("BulaDeCal");
+        rt->registry.bind<MusicHandler>("MusicHandler");
+        const std::filesystem::path art = std::filesystem::path(BM_ASSET_SRC) / "art";
+        rt->assets.loadArtFile(art / "palette.json");
+        rt->assets.loadArtFile(art / "care_cleaning.json");
+        rt->assets.loadArtText(kFixtureArt, "cleaning_fixture.json");
+        rt->assets.validate();
+        std::map<std::string, double> lengths;
+        for (const char* s : {"CurtainInSound", "FartSound1", "CurtainOutSound", "ShovelSound1", "WheelBarowSound",
+                              "BubbleSound", "ShowerSound", "FliesSound"})
+            lengths[s] = 500;
+        rt->sound().setKnownSounds(lengths);
+        Sounds::attach(*rt);
+        Data::initData(*rt);
+        // A quiet start: the values each test then changes.
+        Data::clean = 60;
+        Data::kkt = false;
+        Data::sleeping = false;
+        Data::dirtState = 3;
+    }
+    void TearDown() override {
+        main.reset();
+        Sounds::reset();
+        rt.reset();
+        Data::resetToDefaults();
+        fields::restoreSoundDefaults();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Puts the main timeline on the stage: the screen opens on "need_3".
+    eng::Clip& open() {
+        main = rt->instantiate("fx_main", "main");
+        rt->stage().addChild(main);
+        return *main->asClip();
+    }
+    eng::Clip& timeline() { return *main->asClip(); }
+    eng::Node& node(const std::string& path) { return main->require(path); }
+    eng::Clip& clipAt(const std::string& path) { return main->requireClip(path); }
+    Cleaning* screen() {
+        eng::Node* s = main->find("screen_6");
+        return s ? s->behaviourAs<Cleaning>() : nullptr;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt->step();
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 30 + 0.999)); }
+    int played(const std::string& sound) const {
+        const auto& h = rt->sound().history();
+        return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.sound == sound; }));
+    }
+    eng::Point centre(const std::string& path) { return node(path).bounds().centre(); }
+    // Grabs the node at `path` (a press on its centre), as a player would.
+    void grab(const std::string& path) {
+        rt->stage().pointerDown(centre(path));
+        frames(1);
+    }
+    // Moves the pointer so that the node at `moved` comes to lie on `onto`.
+    void moveOnto(const std::string& moved, const std::string& onto) {
+        const eng::Point from = centre(moved), to = centre(onto), p = rt->stage().pointer();
+        rt->stage().pointerMove({p.x + to.x - from.x, p.y + to.y - from.y});
+        frames(1);
+    }
+    void moveTo(eng::Point p) {
+        rt->stage().pointerMove(p);
+        frames(1);
+    }
+    void letGo() {
+        rt->stage().pointerUp(rt->stage().pointer());
+        frames(1);
+    }
+    bool committed(const std::string& key, const eng::Json& value) {
+        auto v = rt->store(Data::kStoreName).committed(key);
+        return v && *v == value;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<eng::Runtime> rt;
+    std::shared_ptr<eng::Node> main;
+};
+
+}  // namespace cleaning_test
