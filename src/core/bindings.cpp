@@ -10,6 +10,7 @@
 #include "care/sleeping.hpp"
 #include "core/main_class.hpp"
 #include "core/overlays.hpp"
+#include "customisation/album.hpp"
 #include "customisation/dress_up.hpp"
 #include "customisation/stable_deco.hpp"
 #include "engine/behaviour.hpp"
@@ -30,4 +31,5 @@ void bindGameClasses(eng::Registry& registry) {
     // Customisation.
     registry.bind<HorseDressUp>("HorseDressUp");
     registry.bind<StableDeco>("StableDeco");
+    registry.bind<Album>("Album");
 }
