@@ -18,22 +18,6 @@ bool startsWithNoCase(const std::string& s, std::string_view prefix) {
     return true;
 }
 
-// The link as it may be written into the log: control characters shown as escapes.
-std::string printable(const std::string& url) {
-    std::string out;
-    for (unsigned char c : url) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 bool Links::allowed(const std::string& url) {
@@ -54,7 +38,7 @@ bool Links::allowed(const std::string& url) {
 
 bool Links::open(const std::string& url) {
     if (!allowed(url)) {
-        log::warn("links: refused to open \"" + printable(url) + "\" (only http and https links are opened)");
+        log::warn("links: refused to open " + log::quoted(url) + " (only http and https links are opened)");
         return false;
     }
     opened_.push_back(url);

@@ -78,4 +78,24 @@ void setMinLevel(Level level) { state().minLevel = static_cast<int>(level); }
 
 Level minLevel() { return static_cast<Level>(state().minLevel.load()); }
 
+std::string quoted(std::string_view text, size_t maxChars) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    size_t n = 0;
+    for (unsigned char c : text) {
+        if (maxChars && n++ >= maxChars) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace eng::log

@@ -15,6 +15,10 @@ inline void info(std::string_view m) { write(Level::Info, m); }
 inline void warn(std::string_view m) { write(Level::Warn, m); }
 inline void error(std::string_view m) { write(Level::Error, m); }
 
+// Outside text (a link, an address) as it may go into the log: in quotes,
+// control characters escaped, cut after `maxChars` characters when given.
+std::string quoted(std::string_view text, size_t maxChars = 0);
+
 // Tests capture lines here; returns the previous sink. A null sink restores stderr.
 // Lines below the minimum level reach neither stderr nor the sink.
 using Sink = std::function<void(Level, std::string_view)>;

@@ -17,25 +17,8 @@ std::unique_ptr<Mobile>& theInstance() {
     return instance;
 }
 
-// An address as it may go into the log: control characters escaped, long ones cut.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (out.size() >= 160) {
-            out += "...";
-            break;
-        }
-        if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return "\"" + out + "\"";
-}
+// An address as it may go into the log.
+std::string printable(const std::string& s) { return eng::log::quoted(s, 160); }
 
 void warn(const std::string& message) { eng::log::warn("cross-promotion: " + message); }
 
