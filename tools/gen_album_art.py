@@ -21,16 +21,20 @@ of a 300 x 160 grid, near the marker grid 0/287/603, 0/173/323.
 Run as: python3 tools/gen_album_art.py --src assets --out build/<preset>/assets
 Standard library only; the output is the same on every run.
 """
-import argparse
 import json
 import math
 import sys
+from functools import partial
 from pathlib import Path
 
+sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from horse_art.coats import COATS  # noqa: E402
-from horse_art.geom import (Rng, band, clip_convex, darken, ellipse_poly, inside,  # noqa: E402
-                            lighten, star_poly)
+from horse_art.geom import band  # noqa: E402
+from toollib import cli, jsonout  # noqa: E402
+from toollib.colour import darken, lighten  # noqa: E402
+from toollib.geom import clip_convex, ellipse_poly, inside, pts, rnd, star_poly  # noqa: E402
+from toollib.rng import Rng  # noqa: E402
 
 PUZZLES = 10
 W, H = 900, 480                  # the picture
@@ -50,14 +54,8 @@ ZONES = ["Royal Plains", "Forest Trail", "Castle Woods", "Rocky Cliffs", "Slidin
          "Native Village", "Great Island Tropics", "Mount Matatiki", "Fairy Land", "Haunted Forest"]
 
 
-def r(v):
-    v = round(v, 1)
-    return 0 if v == 0 else v
-
-
-def P(points):
-    return [[r(x), r(y)] for x, y in points]
-
+r = partial(rnd, digits=1, zero=0)
+P = partial(pts, digits=1, zero=0)
 
 BOX = [(0, 0), (W, 0), (W, H), (0, H)]
 
@@ -611,18 +609,11 @@ def check(art):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--src", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
+    args = cli.parse_args(__doc__)
     art = build()
     check(art)
-    out = Path(args.out) / "art-gen"
-    out.mkdir(parents=True, exist_ok=True)
-    text = json.dumps(art, indent=None, separators=(",", ":"), sort_keys=True)
-    target = out / "album.json"
-    if not target.exists() or target.read_text() != text:
-        target.write_text(text)
+    out = cli.out_dir(args.out, "art-gen")
+    jsonout.write_json(out / "album.json", art, sort_keys=True, newline=False)
 
 
 if __name__ == "__main__":

@@ -8,11 +8,15 @@ the output is the same on every run.
 
 usage: gen_feed_art.py --src assets --out build/<preset>/assets
 """
-import argparse
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.dont_write_bytecode = True   # write nothing into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from toollib import cli, files, png  # noqa: E402
+from toollib.colour import hex_rgb as rgb, mix_rgb as mix  # noqa: E402
+from toollib.geom import clamp01, coverage, star_poly  # noqa: E402
 
 W, H = 280, 190
 RADIUS = 18  # rounded corners of the tile
@@ -34,22 +38,9 @@ TILES = [
 OUTLINE = "#4a2f27"
 
 
-def rgb(hexcode):
-    h = hexcode.lstrip("#")
-    return tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
-
-
-def clamp01(v):
-    return 0.0 if v < 0 else 1.0 if v > 1 else v
-
-
 def cover(d):
     """Coverage of a pixel whose centre is at signed distance d (negative inside)."""
-    return clamp01(0.5 - d)
+    return coverage(-d)
 
 
 def sd_circle(x, y, cx, cy, r):
@@ -78,15 +69,6 @@ def sd_round_rect(x, y, x0, y0, x1, y1, r):
     return math.hypot(x - cx, y - cy) - r
 
 
-def star_points(cx, cy, r_out, r_in, n=5, turn=-90):
-    pts = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(turn + i * 180 / n)
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
 def sd_polygon(x, y, pts):
     """Exact signed distance to any simple polygon (negative inside)."""
     d = 1e18
@@ -105,7 +87,7 @@ def sd_polygon(x, y, pts):
 
 
 def sd_star(x, y, cx, cy, r_out, r_in):
-    return sd_polygon(x, y, star_points(cx, cy, r_out, r_in))
+    return sd_polygon(x, y, star_poly(cx, cy, r_out, r_in))
 
 
 def ensure_clockwise(pts):
@@ -247,30 +229,11 @@ def render(tile):
     return rows
 
 
-def png(rows, width, height):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
-    raw = b"".join(b"\x00" + r for r in rows)
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--src", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    out = os.path.join(args.out, "feed")
-    os.makedirs(out, exist_ok=True)
+    args = cli.parse_args(__doc__)
+    out = cli.out_dir(args.out, "feed")
     for i, tile in enumerate(TILES):
-        data = png(render(tile), W, H)
-        path = os.path.join(out, "game_%02d.png" % i)
-        tmp = path + ".tmp"
-        with open(tmp, "wb") as f:
-            f.write(data)
-        os.replace(tmp, path)
+        files.write_bytes(out / ("game_%02d.png" % i), png.encode_rgba(W, H, render(tile)))
 
 
 if __name__ == "__main__":

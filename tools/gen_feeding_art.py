@@ -16,14 +16,17 @@ horse's tables (tools/horse_art) so that the close-up matches the horse.
 Run as: python3 tools/gen_feeding_art.py --src assets --out build/<preset>/assets
 Standard library only; the output is the same on every run.
 """
-import argparse
-import json
 import math
 import sys
+from functools import partial
 from pathlib import Path
 
+sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from horse_art import coats as _coats, hair as _hair, items as _items  # noqa: E402
+from toollib import cli, jsonout  # noqa: E402
+from toollib.geom import rnd, star_poly  # noqa: E402
+from toollib.geom import pts as _pts  # noqa: E402
 
 OUT = "outline"
 COATS = _coats.COATS
@@ -45,13 +48,8 @@ SHELF_COLS = [143, 443, 743]
 SHELF_ROWS = [225, 455]
 
 
-def r(v):
-    v = round(v, 2)
-    return 0 if v == 0 else v
-
-
-def pts(points):
-    return [[r(x), r(y)] for x, y in points]
+r = partial(rnd, digits=2, zero=0)
+pts = partial(_pts, digits=2, zero=0)
 
 
 def shape(*paths, **kw):
@@ -88,12 +86,7 @@ def frames_clip(symbols, layer="art", extra_layers=None, **kw):
 
 
 def star(cx, cy, ro, ri, n=5, rot=-90):
-    p = []
-    for i in range(n * 2):
-        a = math.radians(rot + i * 180 / n)
-        rr = ro if i % 2 == 0 else ri
-        p.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
-    return pts(p)
+    return pts(star_poly(cx, cy, ro, ri, n, rot))
 
 
 def heart_d(cx, cy, s):
@@ -698,18 +691,11 @@ def check(art):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--src", required=True)
-    ap.add_argument("--out", required=True)
-    a = ap.parse_args()
+    args = cli.parse_args(__doc__)
     art = build()
     check(art)
-    out = Path(a.out) / "art-gen"
-    out.mkdir(parents=True, exist_ok=True)
-    text = json.dumps(art, indent=1, sort_keys=True)
-    target = out / "feeding.json"
-    if not target.exists() or target.read_text() != text:
-        target.write_text(text)
+    out = cli.out_dir(args.out, "art-gen")
+    jsonout.write_json(out / "feeding.json", art, indent=1, sort_keys=True, newline=False)
 
 
 if __name__ == "__main__":

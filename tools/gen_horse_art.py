@@ -11,15 +11,16 @@ with the 67 "BulaDeCal" bubbles. docs/art-horse.md describes the parts.
 Run as: python3 tools/gen_horse_art.py --src assets --out build/<preset>/assets
 Writes art-gen/horse.json under --out, deterministically.
 """
-import argparse
-import json
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from horse_art import coats, hair, items, rig  # noqa: E402
-from horse_art.geom import ellipse_poly, scatter, shrink  # noqa: E402
+from horse_art.geom import scatter  # noqa: E402
+from toollib import cli, jsonout  # noqa: E402
+from toollib.geom import shrink  # noqa: E402
 
 COATS = len(coats.COATS)
 
@@ -277,19 +278,11 @@ def check(art):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--src", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    out = Path(args.out) / "art-gen"
-    out.mkdir(parents=True, exist_ok=True)
+    args = cli.parse_args(__doc__)
+    out = cli.out_dir(args.out, "art-gen")
     art = build()
     check(art)
-    text = json.dumps(art, separators=(",", ":"))
-    target = out / "horse.json"
-    tmp = target.with_suffix(".json.tmp")
-    tmp.write_text(text + "\n")
-    tmp.replace(target)
+    jsonout.write_json(out / "horse.json", art)
 
 
 if __name__ == "__main__":

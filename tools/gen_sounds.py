@@ -9,9 +9,7 @@ same tools give the same files. A sound whose recipe code did not change since
 the last run is not generated again (<out>/sounds/.gen_sounds.json keeps the
 digests). Sounds are made in parallel, one process per core.
 """
-import argparse
 import hashlib
-import json
 import multiprocessing
 import os
 import random
@@ -24,6 +22,7 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 import synth            # noqa: E402
+from toollib import cli, files, jsonout  # noqa: E402
 import sound_effects    # noqa: E402
 import sound_music      # noqa: E402
 
@@ -62,10 +61,7 @@ def render(name):
         synth.fade_in(x, 0.001)
         synth.fade_out(x, 0.01)
     x = synth.normalise(x, PEAKS[kind])
-    path = os.path.join(OUT_DIR, name + '.wav')
-    tmp = path + '.tmp'
-    synth.write_wav(tmp, x)
-    os.replace(tmp, path)
+    files.replace(os.path.join(OUT_DIR, name + '.wav'), lambda tmp: synth.write_wav(tmp, x))
     return name, len(x) / synth.RATE, time.time() - started
 
 
@@ -78,16 +74,13 @@ def _init(out_dir):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument('--src', required=True, help='the source assets folder (unused: sounds are code)')
-    ap.add_argument('--out', required=True, help='the build assets folder')
+    ap = cli.parser(__doc__)   # --src is unused: sounds are code
     ap.add_argument('--only', nargs='*', help='make only these sounds')
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
     ap.add_argument('--force', action='store_true', help='make every sound again')
     args = ap.parse_args()
 
-    out_dir = os.path.join(args.out, 'sounds')
-    os.makedirs(out_dir, exist_ok=True)
+    out_dir = str(cli.out_dir(args.out, 'sounds'))
     table = recipes()
     if args.only:
         unknown = [n for n in args.only if n not in table]
@@ -95,24 +88,14 @@ def main():
             sys.exit('gen_sounds: no recipe for ' + ', '.join(unknown))
 
     manifest_path = os.path.join(out_dir, MANIFEST)
-    try:
-        with open(manifest_path) as f:
-            manifest = json.load(f)
-    except (OSError, ValueError):
-        manifest = {}
+    manifest = jsonout.load_manifest(manifest_path)
     digest = code_digest()
 
     # Sounds made by an earlier version of the table and dropped since.
-    for old in sorted(set(manifest) - set(table)):
-        try:
-            os.remove(os.path.join(out_dir, old + '.wav'))
-        except OSError:
-            pass
-        del manifest[old]
+    jsonout.drop_stale(manifest, table, out_dir, '.wav')
 
     names = args.only or sorted(table)
-    todo = [n for n in names if args.force or manifest.get(n) != digest
-            or not os.path.exists(os.path.join(out_dir, n + '.wav'))]
+    todo = list(names) if args.force else jsonout.out_of_date(names, manifest, lambda n: digest, out_dir, '.wav')
     # the long loops first, so the pool finishes together
     todo.sort(key=lambda n: (table[n][1] not in ('music', 'ambience'), n))
 
@@ -122,9 +105,7 @@ def main():
         with multiprocessing.Pool(jobs, initializer=_init, initargs=(out_dir,)) as pool:
             for name, seconds, took in pool.imap_unordered(render, todo):
                 manifest[name] = digest
-    with open(manifest_path + '.tmp', 'w') as f:
-        json.dump(manifest, f, indent=0, sort_keys=True)
-    os.replace(manifest_path + '.tmp', manifest_path)
+    jsonout.save_manifest(manifest_path, manifest)
     print('gen_sounds: %d made, %d up to date, in %.1f s'
           % (len(todo), len(names) - len(todo), time.time() - started))
 

@@ -18,13 +18,14 @@ and the spoken words never drift apart. Page 0 is the cover and has no text.
 Run as: python3 tools/gen_story_art.py --src assets --out build/<preset>/assets
 Writes art-gen/story1.json under --out, deterministically. Standard library only.
 """
-import argparse
-import json
 import math
-import os
 import re
 import sys
 from pathlib import Path
+
+sys.dont_write_bytecode = True   # write nothing into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from toollib import cli, jsonout  # noqa: E402
 
 LEFT, RIGHT, TOP, BOTTOM = -73, 1353, 0, 800
 WIDTH, HEIGHT = RIGHT - LEFT, BOTTOM - TOP
@@ -1129,20 +1130,12 @@ def build(src, story):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--src", required=True, help="the source assets folder")
-    ap.add_argument("--out", required=True, help="the build assets folder")
-    args = ap.parse_args()
-    out_dir = Path(args.out) / "art-gen"
-    out_dir.mkdir(parents=True, exist_ok=True)
+    args = cli.parse_args(__doc__)
+    out_dir = cli.out_dir(args.out, "art-gen")
     for story in sorted(STORIES):
         art = build(args.src, story)
         target = out_dir / ("story%s.json" % story)
-        tmp = target.with_suffix(".json.tmp")
-        with open(tmp, "w", encoding="utf-8") as f:
-            json.dump(art, f, indent=1)
-            f.write("\n")
-        os.replace(tmp, target)
+        jsonout.write_json(target, art, indent=1)
         print("gen_story_art: %d symbols written to %s" % (len(art["symbols"]), target))
 
 

@@ -8,7 +8,6 @@ A page whose text and voice settings did not change since the last run is not
 spoken again (<out>/sounds/.gen_voices.json keeps the digests). Voices of
 pages that no longer exist are removed.
 """
-import argparse
 import concurrent.futures
 import hashlib
 import json
@@ -18,6 +17,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True   # write nothing into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from toollib import cli, files, jsonout  # noqa: E402
 
 VOICE = ['-v', 'en-gb+f3', '-s', '150']
 MANIFEST = '.gen_voices.json'
@@ -51,36 +54,24 @@ def speak(espeak, text, wav):
     with tempfile.NamedTemporaryFile('w', suffix='.txt', encoding='utf-8', delete=False) as t:
         t.write(text)
         text_file = t.name
-    tmp = wav + '.tmp'
     try:
-        subprocess.run([espeak, *VOICE, '-w', tmp, '-f', text_file], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.replace(tmp, wav)
+        files.replace(wav, lambda tmp: subprocess.run([espeak, *VOICE, '-w', str(tmp), '-f', text_file], check=True,
+                                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE))
     finally:
         os.unlink(text_file)
-        if os.path.exists(tmp):
-            os.unlink(tmp)
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument('--src', required=True, help='the source assets folder')
-    ap.add_argument('--out', required=True, help='the build assets folder')
-    args = ap.parse_args()
+    args = cli.parse_args(__doc__)
 
     espeak = shutil.which('espeak-ng')
     if not espeak:
         sys.exit('gen_voices: espeak-ng was not found. The story voices are spoken by it at build '
                  'time: install the Debian package "espeak-ng" (apt-get install espeak-ng).')
 
-    out_dir = os.path.join(args.out, 'sounds')
-    os.makedirs(out_dir, exist_ok=True)
+    out_dir = str(cli.out_dir(args.out, 'sounds'))
     manifest_path = os.path.join(out_dir, MANIFEST)
-    try:
-        with open(manifest_path) as f:
-            manifest = json.load(f)
-    except (OSError, ValueError):
-        manifest = {}
+    manifest = jsonout.load_manifest(manifest_path)
 
     wanted = {}
     for story, page, path in pages(os.path.join(args.src, 'stories')):
@@ -92,15 +83,8 @@ def main():
         digest = hashlib.sha256(json.dumps([VOICE, text]).encode('utf-8')).hexdigest()
         wanted[name] = (text, digest)
 
-    for old in sorted(set(manifest) - set(wanted)):
-        try:
-            os.remove(os.path.join(out_dir, old + '.wav'))
-        except OSError:
-            pass
-        del manifest[old]
-
-    todo = [n for n, (_, d) in sorted(wanted.items())
-            if manifest.get(n) != d or not os.path.exists(os.path.join(out_dir, n + '.wav'))]
+    jsonout.drop_stale(manifest, wanted, out_dir, '.wav')
+    todo = jsonout.out_of_date(sorted(wanted), manifest, lambda n: wanted[n][1], out_dir, '.wav')
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
         jobs = {pool.submit(speak, espeak, wanted[n][0], os.path.join(out_dir, n + '.wav')): n
@@ -113,9 +97,7 @@ def main():
             except subprocess.CalledProcessError as e:
                 failed.append('%s: %s' % (name, e.stderr.decode('utf-8', 'replace').strip()))
 
-    with open(manifest_path + '.tmp', 'w') as f:
-        json.dump(manifest, f, indent=0, sort_keys=True)
-    os.replace(manifest_path + '.tmp', manifest_path)
+    jsonout.save_manifest(manifest_path, manifest)
     if failed:
         sys.exit('gen_voices: espeak-ng failed for ' + '; '.join(failed))
     print('gen_voices: %d spoken, %d up to date' % (len(todo), len(wanted) - len(todo)))

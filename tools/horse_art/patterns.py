@@ -6,17 +6,9 @@ polygon `region`, so any item shape can wear any pattern.
 """
 import math
 
+from toollib.geom import heart_poly
+
 from .geom import Rng, band, bbox, clip_convex, ellipse_poly, inside, pts, r1, scatter, shrink, star_poly
-
-
-def heart_poly(cx, cy, s, n=28):
-    out = []
-    for i in range(n):
-        t = 2 * math.pi * i / n
-        x = 16 * math.sin(t) ** 3
-        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t))
-        out.append((cx + x * s / 16, cy + y * s / 16))
-    return out
 
 
 def crescent_poly(cx, cy, r, n=18):
