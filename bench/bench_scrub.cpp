@@ -1,18 +1,26 @@
 // The per-frame stroke work of the hoof-scrubbing steps at the start of a
-// step, on a target region larger than any mask the game ships (an ellipse
-// of 330 x 300 units around the hoof, about 311,000 pixels): the kept layer
-// with its pixel grid against re-rendering the whole 800 x 750 layer and
-// testing every uncovered pixel. One run gives both and their ratio.
+// step: the kept layer with its pixel grid against re-rendering the whole
+// 800 x 750 layer and testing every uncovered pixel. One run gives both and
+// their ratio, on two target regions: an ellipse of 330 x 300 units around
+// the hoof (about 311,000 pixels, more than any mask the game ships; the run
+// fails if a shipped mask outgrows it) and the largest mask the game ships,
+// read from the generated art.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "care/scrub.hpp"
+#include "engine/assets.hpp"
+#include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/render.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sound.hpp"
 
 namespace {
 
@@ -27,6 +35,38 @@ std::vector<uint32_t> bigTarget() {
             if (dx * dx + dy * dy <= 1) out.push_back(static_cast<uint32_t>(y * scrub::kWidth + x));
         }
     return out;
+}
+
+// The target pixels of the largest mask of the horseshoe screen's art, as
+// the screen finds them (the first child of "maskMc_N" rendered at its
+// origin); empty when the generated art is missing.
+const std::vector<uint32_t>& shippedTarget() {
+    static const std::vector<uint32_t> largest = [] {
+        std::vector<uint32_t> best;
+        const std::filesystem::path art = std::filesystem::path(BM_ASSET_GEN) / "art-gen" / "horseshoe.json";
+        if (!std::filesystem::exists(art)) return best;
+        eng::RuntimeConfig config;
+        config.clock = std::make_unique<eng::VirtualClock>(0.0);
+        config.sound = eng::makeSilentBackend();
+        config.dataDir = std::filesystem::temp_directory_path() / "bm_bench_scrub";
+        eng::Runtime rt(std::move(config));
+        rt.assets.loadArtFile(std::filesystem::path(BM_ASSET_SRC) / "art" / "palette.json");
+        rt.assets.loadArtFile(art);
+        rt.assets.validate();
+        auto screen = rt.instantiate("HorseshoeScreen");
+        eng::Clip* clip = screen ? screen->asClip() : nullptr;
+        for (int step = 2; clip && step <= 4; ++step) {
+            clip->gotoAndStop(step);
+            eng::Node* mask = clip->child("maskMc_" + std::to_string(step));
+            if (!mask || mask->numChildren() == 0) continue;
+            std::vector<uint32_t> t =
+                scrub::targetPixels(rt.renderer().rasterize(*mask->childAt(0), scrub::kWidth, scrub::kHeight));
+            if (t.size() > best.size()) best = std::move(t);
+        }
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() / "bm_bench_scrub");
+        return best;
+    }();
+    return largest;
 }
 
 // A player's zigzag over the hoof, 30 units a frame.
@@ -56,9 +96,19 @@ struct FullWay {
     }
 };
 
-// Mean milliseconds per frame of each way over the same strokes, and their ratio.
+// Mean milliseconds per frame of each way over the same strokes, and their
+// ratio. Argument 0: the big ellipse; 1: the largest shipped mask.
 void BM_ScrubFrame(benchmark::State& state) {
-    std::vector<uint32_t> targets = bigTarget();
+    const std::vector<uint32_t>& shipped = shippedTarget();
+    if (shipped.empty()) {
+        state.SkipWithError("the horseshoe art is missing: build the bm_assets target");
+        return;
+    }
+    std::vector<uint32_t> targets = state.range(0) == 0 ? bigTarget() : shipped;
+    if (targets.size() < shipped.size()) {
+        state.SkipWithError("a shipped mask is larger than the benchmark's target");
+        return;
+    }
     scrub::ScrubLayer kept;
     FullWay full;
     double keptMs = 0, fullMs = 0;
@@ -81,11 +131,12 @@ void BM_ScrubFrame(benchmark::State& state) {
         if (kept.remaining() != full.uncovered.size()) state.SkipWithError("the two ways disagree");
     }
     state.counters["targets"] = static_cast<double>(targets.size());
+    state.counters["largest_shipped"] = static_cast<double>(shipped.size());
     state.counters["kept_ms_per_frame"] = keptMs / static_cast<double>(frames);
     state.counters["full_ms_per_frame"] = fullMs / static_cast<double>(frames);
     state.counters["full_over_kept"] = keptMs > 0 ? fullMs / keptMs : 0;
 }
-BENCHMARK(BM_ScrubFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrubFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The kept layer alone, one frame per iteration (the step restarts every 30 frames, untimed).
 void BM_ScrubKeptFrame(benchmark::State& state) {

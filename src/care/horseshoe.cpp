@@ -490,7 +490,8 @@ void PotcoavaEngine::releaseHammer() {
     if (eng::Node* hint = here("hint_mc"); hint && tool_->visible) hint->visible = true;
     tool_->mouseEnabled = tool_->mouseChildren = true;
     nailsLive_ = false;
-    perFrame_.disconnect();
+    // The facing check keeps running, so the hammer comes back to rest
+    // facing the hoof again.
     release_.disconnect();
     canSelectTool = true;
     toolPress_ = tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressHammer(); }));
