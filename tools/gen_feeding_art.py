@@ -651,8 +651,11 @@ def build():
         inst("fd_shop_back"), inst("fd_shelves", "shelves", x=STRIP_X),
         inst("fd_shop_side_l"), inst("fd_shop_side_r"), inst("fd_shop_sill"), inst("fd_shop_banner"),
         inst("fd_shop_title", "", x=360, y=4),
-        inst("fd_arrow_prev", "right", x=88, y=360), inst("fd_arrow_next", "left", x=1192, y=360),
-        inst("fd_close", "close_shop", x=1060, y=84)]}
+        # Arrows low on the side panels and the close button inside the top
+        # corner: the hub's round buttons and currency counters stay over the
+        # shop and would cover them higher up.
+        inst("fd_arrow_prev", "right", x=88, y=560), inst("fd_arrow_next", "left", x=1192, y=560),
+        inst("fd_close", "close_shop", x=1064, y=124)]}
 
     # The screen.
     children = [inst("fd_backdrop"), inst("fd_nightbg", "nightbg", visible=False),
