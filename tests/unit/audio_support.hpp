@@ -4,40 +4,22 @@
 // music handler's clip from the real art placed on the stage.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "audio/music_handler.hpp"
 #include "audio/sound_names.hpp"
 #include "audio/sounds.hpp"
-#include "core/data.hpp"
-#include "engine/clock.hpp"
-#include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
+#include "test_support.hpp"
 
 namespace audio_test {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    eng::log::Sink previous;
-    LogCapture() {
-        previous = eng::log::setSink([this](eng::log::Level level, std::string_view m) {
-            if (level >= eng::log::Level::Warn) lines.emplace_back(m);
-        });
-    }
-    ~LogCapture() { eng::log::setSink(std::move(previous)); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
 
 class AudioTest : public ::testing::Test {
 public:
@@ -46,15 +28,9 @@ public:
     static constexpr double kEffectMs = 500;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bm_audio_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         Data::resetToDefaults();
         Sounds::reset();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
+        rt = test_support::makeRuntime(dir);
         setDurations({});
         Sounds::attach(*rt);
     }
@@ -63,7 +39,7 @@ public:
         Sounds::reset();
         rt.reset();
         Data::resetToDefaults();
-        std::filesystem::remove_all(dir);
+        dir.wipe();
     }
 
     // Every game sound known: music and ambience kLoopMs, the rest kEffectMs,
@@ -82,7 +58,7 @@ public:
     // The "music_handler" node from the game's own art, bound to its class.
     MusicHandler& handler() {
         if (!node) {
-            rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_SRC) / "art" / "audio.json");
+            rt->assets.loadArtFile(test_support::srcArt("audio.json"));
             rt->registry.bind<MusicHandler>("MusicHandler");
             node = rt->instantiate("MusicHandlerClip", "music_handler");
             rt->stage().addChild(node);
@@ -98,11 +74,7 @@ public:
 
     const std::vector<eng::PlayRecord>& history() { return rt->sound().history(); }
     // How many times `sound` was started.
-    int played(const std::string& sound) {
-        int n = 0;
-        for (auto& r : history()) n += r.sound == sound;
-        return n;
-    }
+    int played(const std::string& sound) { return test_support::played(*rt, sound); }
     // The latest start of `sound` (fails the test when there is none).
     eng::PlayRecord last(const std::string& sound) {
         for (auto it = history().rbegin(); it != history().rend(); ++it)
@@ -116,7 +88,7 @@ public:
         return v;
     }
 
-    std::filesystem::path dir;
+    test_support::TempDir dir{"bm_audio"};
     std::unique_ptr<eng::Runtime> rt;
     std::shared_ptr<eng::Node> node;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up of the cleaning screen's tests: a small main timeline built
 // from fixture art around the screen's real art (assets/art/care_cleaning.json),
-// with the hub nodes the screen touches, on a virtual clock with the silent
-// sound backend and a fresh save store.
+// with the hub nodes the screen touches, on the hub tests' runtime (virtual
+// clock, silent sound backend, a fresh save store).
 //
 // Fixture layout (stage space, the main timeline at 0, 0):
 //   "horse" at 0, 0: a 531-frame clip with the hub horse's labels; "horse_7"
@@ -13,27 +13,17 @@
 //   Frame 1 "need_3" holds the screen "screen_6"; frame 2 is "need_1".
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <memory>
+#include <map>
 #include <string>
 
-#include <unistd.h>
-
-#include "audio/music_handler.hpp"
-#include "audio/sounds.hpp"
 #include "care/bula_de_cal.hpp"
 #include "care/cleaning.hpp"
-#include "core/data.hpp"
-#include "core/fields.hpp"
 #include "engine/assets.hpp"
-#include "engine/clock.hpp"
-#include "engine/log.hpp"
 #include "engine/node.hpp"
-#include "engine/runtime.hpp"
 #include "engine/sound.hpp"
 #include "engine/stage.hpp"
 #include "engine/store.hpp"
+#include "hub_support.hpp"
 
 namespace cleaning_test {
 
@@ -84,48 +74,27 @@ inline const char* kFixtureArt = R"JSON({
   }
 })JSON";
 
-class CleaningTest : public ::testing::Test {
+class CleaningTest : public hub_test::HubTest {
 public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bm_cleaning_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
+        HubTest::SetUp();
         rt->registry.bind<Cleaning>("Cleaning");
         rt->registry.bind<BulaDeCal>("BulaDeCal");
-        rt->registry.bind<MusicHandler>("MusicHandler");
-        const std::filesystem::path art = std::filesystem::path(BM_ASSET_SRC) / "art";
-        rt->assets.loadArtFile(art / "palette.json");
-        rt->assets.loadArtFile(art / "care_cleaning.json");
+        rt->assets.loadArtFile(test_support::srcArt("palette.json"));
+        rt->assets.loadArtFile(test_support::srcArt("care_cleaning.json"));
         rt->assets.loadArtText(kFixtureArt, "cleaning_fixture.json");
         rt->assets.validate();
         std::map<std::string, double> lengths;
         for (const char* s : {"CurtainInSound", "FartSound1", "CurtainOutSound", "ShovelSound1", "WheelBarowSound",
                               "BubbleSound", "ShowerSound", "FliesSound"})
             lengths[s] = 500;
-        rt->sound().setKnownSounds(lengths);
-        Sounds::attach(*rt);
+        sounds(lengths);
         Data::initData(*rt);
         // A quiet start: the values each test then changes.
         Data::clean = 60;
         Data::kkt = false;
         Data::sleeping = false;
         Data::dirtState = 3;
-    }
-    void TearDown() override {
-        main.reset();
-        Sounds::reset();
-        rt.reset();
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        std::filesystem::remove_all(dir);
     }
 
     // Puts the main timeline on the stage: the screen opens on "need_3".
@@ -141,14 +110,7 @@ public:
         eng::Node* s = main->find("screen_6");
         return s ? s->behaviourAs<Cleaning>() : nullptr;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) rt->step();
-    }
     void seconds(double s) { frames(static_cast<int>(s * 30 + 0.999)); }
-    int played(const std::string& sound) const {
-        const auto& h = rt->sound().history();
-        return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.sound == sound; }));
-    }
     eng::Point centre(const std::string& path) { return node(path).bounds().centre(); }
     // Grabs the node at `path` (a press on its centre), as a player would.
     void grab(const std::string& path) {
@@ -173,10 +135,6 @@ public:
         auto v = rt->store(Data::kStoreName).committed(key);
         return v && *v == value;
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<eng::Runtime> rt;
-    std::shared_ptr<eng::Node> main;
 };
 
 }  // namespace cleaning_test

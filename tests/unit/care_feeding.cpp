@@ -3,22 +3,17 @@
 // movement and paging, and buying onto the plates.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "audio/sounds.hpp"
 #include "care/feeding.hpp"
-#include "core/data.hpp"
-#include "core/fields.hpp"
-#include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
 #include "engine/store.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -48,19 +43,10 @@ const char* kHubArt = R"({ "symbols": {
 class FeedingTest : public ::testing::Test {
 public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bm_feeding_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600.0 * 1000);
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
-        rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_SRC) / "art" / "palette.json");
-        rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_GEN) / "art-gen" / "feeding.json");
+        test_support::resetGameState();
+        rt = test_support::makeRuntime(dir);
+        rt->assets.loadArtFile(test_support::srcArt("palette.json"));
+        rt->assets.loadArtFile(test_support::genArt("feeding.json"));
         rt->assets.loadArtText(kHubArt, "feeding test hub");
         rt->assets.validate();
         rt->sound().setKnownSounds({{"ChewSound1", 300}, {"ChewSound2", 300}, {"ChewSound3", 300},
@@ -75,9 +61,8 @@ public:
         hub.reset();
         rt.reset();
         Sounds::reset();
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        std::filesystem::remove_all(dir);
+        test_support::resetGameState();
+        dir.wipe();
     }
 
     // Enters the screen, as the hub's frame "need_5" does.
@@ -114,15 +99,11 @@ public:
         rt->stage().pointerUp(p);
         rt->step();
     }
-    int plays(const std::string& sound) const {
-        int n = 0;
-        for (auto& r : rt->sound().history()) n += r.sound == sound;
-        return n;
-    }
+    int plays(const std::string& sound) const { return test_support::played(*rt, sound); }
     std::string bubble(int n) { return hub->requireText("ind_" + std::to_string(n) + "/mc/text").text; }
     eng::Json stored(const std::string& key) { return rt->store(Data::kStoreName).get(key).value_or(eng::Json()); }
 
-    std::filesystem::path dir;
+    test_support::TempDir dir{"bm_feeding"};
     std::unique_ptr<eng::Runtime> rt;
     std::shared_ptr<eng::Node> hub;
     eng::Node* screenNode = nullptr;

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "audio/sounds.hpp"
 #include "care/horseshoe.hpp"
 #include "core/data.hpp"
@@ -22,6 +20,7 @@
 #include "engine/sound.hpp"
 #include "engine/stage.hpp"
 #include "engine/store.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -50,19 +49,10 @@ const char* kHubArt = R"({ "symbols": {
 class HorseshoeTest : public ::testing::Test {
 public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bm_horseshoe_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600.0 * 1000);
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
-        rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_SRC) / "art" / "palette.json");
-        rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_GEN) / "art-gen" / "horseshoe.json");
+        test_support::resetGameState();
+        rt = test_support::makeRuntime(dir);
+        rt->assets.loadArtFile(test_support::srcArt("palette.json"));
+        rt->assets.loadArtFile(test_support::genArt("horseshoe.json"));
         rt->assets.loadArtText(kHubArt, "horseshoe test hub");
         rt->assets.validate();
         rt->sound().setKnownSounds({{"NailOutSound", 300}, {"NailInSound", 300}, {"ShoeOffSound", 300},
@@ -78,9 +68,8 @@ public:
         hub.reset();
         rt.reset();
         Sounds::reset();
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        std::filesystem::remove_all(dir);
+        test_support::resetGameState();
+        dir.wipe();
     }
 
     // Enters the screen, as the hub's frame "need_4" does.
@@ -174,7 +163,7 @@ public:
         for (int k = 1; k <= 4; ++k) glide(centre("showItem_" + std::to_string(k)), 5);
     }
 
-    std::filesystem::path dir;
+    test_support::TempDir dir{"bm_horseshoe"};
     std::unique_ptr<eng::Runtime> rt;
     std::shared_ptr<eng::Node> hub, screenNode;
 };

@@ -2,37 +2,26 @@
 // finished picture and the horse's lock, and paging with the slides.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "core/data.hpp"
 #include "customisation/album.hpp"
-#include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
 #include "engine/store.hpp"
+#include "test_support.hpp"
 
 namespace {
 
 class AlbumTest : public ::testing::Test {
 public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bm_album_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
         Data::resetToDefaults();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600.0 * 1000);
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
-        rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_SRC) / "art" / "palette.json");
-        rt->assets.loadArtFile(std::filesystem::path(BM_ASSET_GEN) / "art-gen" / "album.json");
+        rt = test_support::makeRuntime(dir);
+        rt->assets.loadArtFile(test_support::srcArt("palette.json"));
+        rt->assets.loadArtFile(test_support::genArt("album.json"));
         rt->assets.loadArtText(R"({ "symbols": { "t_hub": { "autoplay": false } } })", "album test hub");
         rt->assets.validate();
         rt->registry.bind<Album>("Album");
@@ -42,7 +31,7 @@ public:
         hub.reset();
         rt.reset();
         Data::resetToDefaults();
-        std::filesystem::remove_all(dir);
+        dir.wipe();
     }
 
     // Enters the album, as the hub's frame "album" does.
@@ -85,7 +74,7 @@ public:
     }
     eng::Json stored(const std::string& key) { return rt->store(Data::kStoreName).get(key).value_or(eng::Json()); }
 
-    std::filesystem::path dir;
+    test_support::TempDir dir{"bm_album"};
     std::unique_ptr<eng::Runtime> rt;
     std::shared_ptr<eng::Node> hub;
     eng::Node* screen = nullptr;

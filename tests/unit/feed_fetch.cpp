@@ -30,6 +30,7 @@
 #include "engine/stage.hpp"
 #include "services/feed.hpp"
 #include "services/mobile.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -203,24 +204,7 @@ std::string pngBytes(int w, int h, uint32_t argb) {
     return bytes;
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    std::mutex m;
-    eng::log::Sink previous;
-    LogCapture() {
-        previous = eng::log::setSink([this](eng::log::Level level, std::string_view s) {
-            std::lock_guard<std::mutex> lock(m);
-            if (level >= eng::log::Level::Warn) lines.emplace_back(s);
-        });
-    }
-    ~LogCapture() { eng::log::setSink(std::move(previous)); }
-    bool has(const std::string& part) {
-        std::lock_guard<std::mutex> lock(m);
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
 
 }  // namespace
 
@@ -351,17 +335,10 @@ namespace {
 class PanelTest : public ::testing::Test {
 public:
     void SetUp() override {
-        eng::RuntimeConfig config;
-        config.clock = std::make_unique<eng::VirtualClock>();
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
-        rt->assets.loadArtFile(fs::path(BM_ASSET_SRC) / "art" / "palette.json");
-        rt->assets.loadArtFile(fs::path(BM_ASSET_SRC) / "art" / "settings.json");
-        eng::SymbolDef s;
-        s.name = "test_main";
-        s.kind = eng::SymbolKind::Clip;
-        s.clip = std::make_shared<eng::ClipDef>();
-        rt->defineSymbol(s);
+        rt = test_support::makeRuntime();
+        rt->assets.loadArtFile(test_support::srcArt("palette.json"));
+        rt->assets.loadArtFile(test_support::srcArt("settings.json"));
+        test_support::defineEmptyClip(*rt, "test_main");
         main = rt->instantiate("test_main", "main");
         rt->stage().addChild(main);
         main->addChild(rt->instantiate("CrossPromoPanel", "ad_mc2"));

@@ -15,6 +15,7 @@
 
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 using namespace eng;
@@ -24,20 +25,15 @@ namespace {
 class HubArt : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("bm_hub_art_" + std::to_string(getpid()));
-        RuntimeConfig config;
-        config.dataDir = dir_;
-        config.clock = std::make_unique<VirtualClock>(1767225600.0 * 1000);
-        config.sound = makeSilentBackend();
-        rt_ = new Runtime(std::move(config));
+        dir_ = std::make_unique<test_support::TempDir>("bm_hub_art");
+        rt_ = test_support::makeRuntime(*dir_);
         AssetDirs dirs = defaultAssetDirs();
         dirs.sounds.clear();
         rt_->assets.loadAll(dirs, true);
     }
     static void TearDownTestSuite() {
-        delete rt_;
-        rt_ = nullptr;
-        fs::remove_all(dir_);
+        rt_.reset();
+        dir_.reset();
     }
 
     // A clip made from the library, not added to the stage, so no screen
@@ -50,11 +46,9 @@ protected:
     }
     static int frames(const std::string& symbol) { return rt_->assets.require(symbol).clip->totalFrames; }
 
-    static Runtime* rt_;
-    static fs::path dir_;
+    static inline std::unique_ptr<test_support::TempDir> dir_;
+    static inline std::unique_ptr<Runtime> rt_;
 };
-Runtime* HubArt::rt_ = nullptr;
-fs::path HubArt::dir_;
 
 std::vector<int> range(int from, int to) {
     std::vector<int> v;
@@ -281,7 +275,7 @@ TEST_F(HubArt, CountersAndPanels) {
 // The generator writes the same file on every run.
 TEST_F(HubArt, GeneratorIsDeterministic) {
     fs::path tool = fs::path(BM_ASSET_SRC).parent_path() / "tools" / "gen_hub_art.py";
-    fs::path out = dir_ / "gen";
+    fs::path out = *dir_ / "gen";
     std::string text[2];
     for (auto& t : text) {
         fs::remove_all(out);

@@ -4,40 +4,24 @@
 // fixtures written as JSON text.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "audio/music_handler.hpp"
 #include "audio/sounds.hpp"
-#include "core/data.hpp"
-#include "core/fields.hpp"
-#include "engine/clock.hpp"
-#include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
+#include "test_support.hpp"
 
 namespace hub_test {
 
 class HubTest : public ::testing::Test {
 public:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("bm_hub_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
+        test_support::resetGameState();
+        rt = test_support::makeRuntime(dir);
         rt->registry.bind<MusicHandler>("MusicHandler");
         Sounds::attach(*rt);
     }
@@ -45,9 +29,8 @@ public:
         main.reset();
         Sounds::reset();
         rt.reset();
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
-        std::filesystem::remove_all(dir);
+        test_support::resetGameState();
+        dir.wipe();
     }
 
     void art(const std::string& json) { rt->assets.loadArtText(json, "fixture.json"); }
@@ -62,12 +45,9 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt->step();
     }
-    int played(const std::string& sound) const {
-        const auto& h = rt->sound().history();
-        return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.sound == sound; }));
-    }
+    int played(const std::string& sound) const { return test_support::played(*rt, sound); }
 
-    std::filesystem::path dir;
+    test_support::TempDir dir{"bm_hub"};
     std::unique_ptr<eng::Runtime> rt;
     std::shared_ptr<eng::Node> main;
 };

@@ -13,28 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/log.hpp"
 #include "engine/sound.hpp"
+#include "test_support.hpp"
 
 using namespace eng;
 
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    log::Sink previous;
-    LogCapture() {
-        previous = log::setSink([this](log::Level, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogCapture() { log::setSink(std::move(previous)); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
 
 struct Ends {
     int count = 0;
@@ -223,7 +210,7 @@ TEST(IoSound, ChannelOutlivingItsSystemIsInert) {
 // time without a device. Checks end delivery, stop and channel growth.
 TEST(IoSound, MixerBackendOnDummyDriver) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto dir = std::filesystem::temp_directory_path() / ("bm_io_sound_" + std::to_string(getpid()));
+    test_support::TempDir dir("bm_io_sound");
     std::filesystem::create_directories(dir);
     // 30 ms of 16-bit stereo silence at 44100 Hz.
     auto wav = dir / "blip.wav";
@@ -239,10 +226,7 @@ TEST(IoSound, MixerBackendOnDummyDriver) {
         f.write(zeros.data(), bytes);
     }
     auto backend = makeMixerBackend();
-    if (!backend) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "no dummy audio driver";
-    }
+    if (!backend) GTEST_SKIP() << "no dummy audio driver";
     SoundSystem sys(std::move(backend));
     sys.setKnownSounds({{"blip", 30}});
     sys.setSoundFiles({{"blip", wav}});
@@ -271,5 +255,4 @@ TEST(IoSound, MixerBackendOnDummyDriver) {
     sys.stopAll();
     for (int i = 0; i < 10; ++i) sys.update(0, 0);
     for (auto& c : many) EXPECT_FALSE(c && c->playing());
-    std::filesystem::remove_all(dir);
 }

@@ -20,35 +20,19 @@
 
 #include "engine/log.hpp"
 #include "engine/store.hpp"
+#include "test_support.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    log::Sink previous;
-    LogCapture() {
-        previous = log::setSink([this](log::Level, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogCapture() { log::setSink(std::move(previous)); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
 
 class IoStore : public ::testing::Test {
 public:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("bm_io_store_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { dir.wipe(); }
+
 
     // Runs SQL on the store's file through a separate connection.
     void sql(const std::string& name, const std::string& statements) {
@@ -69,7 +53,7 @@ public:
         return out;
     }
 
-    fs::path dir;
+    test_support::TempDir dir{"bm_io_store"};
 };
 
 }  // namespace

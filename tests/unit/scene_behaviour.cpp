@@ -187,7 +187,7 @@ TEST_F(BehaviourTest, AFailingConstructorIsLoggedAndTheClipRunsWithout) {
     LogCapture log;
     Clip& c = onStage("broken_clip", "broken");
     EXPECT_EQ(c.behaviour(), nullptr);
-    EXPECT_TRUE(log.has("Broken")) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.has("Broken")) << log.first();
     EXPECT_TRUE(log.has("no_such_child"));
     rt->step();
     EXPECT_EQ(c.currentFrame(), 2);

@@ -67,7 +67,7 @@ TEST_F(ClipTest, GotoClampsAndFindsLabels) {
     c.gotoAndStop("nowhere");
     EXPECT_EQ(c.currentFrame(), 3);
     EXPECT_TRUE(c.isPlaying());
-    EXPECT_TRUE(log.has("nowhere")) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.has("nowhere")) << log.first();
     EXPECT_TRUE(log.has("timeline"));
 }
 
@@ -283,7 +283,7 @@ TEST_F(ClipTest, InstanceSettingsAndBrokenInstances) {
 
     LogCapture log;
     Clip& o = onStage("outer");
-    EXPECT_TRUE(log.has("ghost")) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.has("ghost")) << log.first();
     EXPECT_TRUE(log.has("outer"));
     ASSERT_NE(o.clip("nested"), nullptr);
     EXPECT_EQ(o.clip("nested")->currentFrame(), 4);

@@ -13,24 +13,11 @@
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
+#include "test_support.hpp"
 
 namespace scene_test {
 
-struct LogCapture {
-    std::vector<std::string> lines;  // warnings and errors
-    eng::log::Sink previous;
-    LogCapture() {
-        previous = eng::log::setSink([this](eng::log::Level level, std::string_view m) {
-            if (level >= eng::log::Level::Warn) lines.emplace_back(m);
-        });
-    }
-    ~LogCapture() { eng::log::setSink(std::move(previous)); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
 
 // An instance on a keyframe; the id is the name unless given.
 inline eng::InstanceDef inst(const std::string& symbol, const std::string& name, double x = 0, double y = 0,
@@ -73,12 +60,8 @@ inline eng::FrameAction action(eng::FrameAction::Kind kind, int frame = 0, const
 class SceneTest : public ::testing::Test {
 public:
     void SetUp() override {
-        eng::RuntimeConfig config;
-        auto clock = std::make_unique<eng::VirtualClock>();
-        clock_ = clock.get();
-        config.clock = std::move(clock);
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
+        rt = test_support::makeRuntime();
+        clock_ = &test_support::virtualClock(*rt);
     }
     void TearDown() override { rt.reset(); }
 

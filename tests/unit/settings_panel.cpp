@@ -9,7 +9,6 @@
 #include <optional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "audio/music_handler.hpp"
 #include "audio/settings.hpp"
@@ -25,38 +24,20 @@
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
 #include "engine/store.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    eng::log::Sink previous;
-    LogCapture() {
-        previous = eng::log::setSink([this](eng::log::Level level, std::string_view m) {
-            if (level >= eng::log::Level::Warn) lines.emplace_back(m);
-        });
-    }
-    ~LogCapture() { eng::log::setSink(std::move(previous)); }
-    bool has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using test_support::LogCapture;
 
 class SettingsTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bm_settings_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        launch();
-    }
+    void SetUp() override { launch(); }
     void TearDown() override {
         stop();
-        fs::remove_all(dir);
+        dir.wipe();
     }
 
     // A run of the program: the save store loaded, then the timeline with
@@ -64,31 +45,18 @@ public:
     void launch() {
         Data::resetToDefaults();
         Sounds::reset();
-        eng::RuntimeConfig config;
-        config.dataDir = dir;
-        config.clock = std::make_unique<eng::VirtualClock>();
-        config.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(config));
+        rt = test_support::makeRuntime(dir);
         std::map<std::string, double> durations;
         for (auto& n : SoundNames::all()) durations[n] = 10000;
         rt->sound().setKnownSounds(durations);
         Sounds::attach(*rt);
         for (const char* file : {"palette.json", "settings.json", "audio.json"})
-            rt->assets.loadArtFile(fs::path(BM_ASSET_SRC) / "art" / file);
+            rt->assets.loadArtFile(test_support::srcArt(file));
         rt->registry.bind<Settings>("Settings");
         rt->registry.bind<MusicHandler>("MusicHandler");
         rt->registry.bind<HubMenu>("HubMenu");
-        eng::SymbolDef menu;
-        menu.name = "test_menu";
-        menu.kind = eng::SymbolKind::Clip;
-        menu.linkage = "HubMenu";
-        menu.clip = std::make_shared<eng::ClipDef>();
-        rt->defineSymbol(menu);
-        eng::SymbolDef s;
-        s.name = "test_main";
-        s.kind = eng::SymbolKind::Clip;
-        s.clip = std::make_shared<eng::ClipDef>();
-        rt->defineSymbol(s);
+        test_support::defineEmptyClip(*rt, "test_menu", "HubMenu");
+        test_support::defineEmptyClip(*rt, "test_main");
         main = rt->instantiate("test_main", "main");
         rt->stage().addChild(main);
         main->addChild(rt->instantiate("MusicHandlerClip", "music_handler"));
@@ -144,7 +112,7 @@ public:
         frames(1);
     }
 
-    fs::path dir;
+    test_support::TempDir dir{"bm_settings"};
     std::unique_ptr<eng::Runtime> rt;
     std::shared_ptr<eng::Node> main;
 };

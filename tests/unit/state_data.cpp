@@ -156,7 +156,7 @@ TEST_F(StateData, HostileValuesKeepDefaultsAndAreLogged) {
         LogCapture log;
         Data::initData(*rt);
         EXPECT_EQ(fields::dump()[c.key], before);
-        EXPECT_TRUE(log.warned(std::string("\"") + c.key + "\"")) << "the warning names the key";
+        EXPECT_TRUE(log.has(std::string("\"") + c.key + "\"")) << "the warning names the key";
         EXPECT_EQ(Data::food, 61) << "the other keys still load";
     }
 }
@@ -167,7 +167,7 @@ TEST_F(StateData, WholeRealsLoadIntoIntFields) {
     restart();
     EXPECT_EQ(Data::dirtState, 2);
     EXPECT_EQ(Data::foodsQuantityArray, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(StateData, HostileUpdateFlagCountsAsNotUpdated) {
@@ -176,7 +176,7 @@ TEST_F(StateData, HostileUpdateFlagCountsAsNotUpdated) {
     restart();
     EXPECT_EQ(Data::money, 3005);
     EXPECT_TRUE(Data::updatedV103);
-    EXPECT_TRUE(log.warned("\"updatedV103\""));
+    EXPECT_TRUE(log.has("\"updatedV103\""));
 }
 
 TEST_F(StateData, FieldPaths) {

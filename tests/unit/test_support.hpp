@@ -1,0 +1,152 @@
+#pragma once
+// Set-up shared by the unit tests: a data folder of their own, a runtime on a
+// virtual clock with the silent sound backend, the game's static state put
+// back to its defaults, log capture, and paths of the game's art.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/data.hpp"
+#include "core/fields.hpp"
+#include "engine/clock.hpp"
+#include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sound.hpp"
+#include "engine/symbols.hpp"
+
+namespace test_support {
+
+// The virtual clock's start: 2026-01-01 00:00 UTC, as the scenario runner's.
+inline constexpr double kStartMs = 1767225600000.0;
+
+// A folder under the temporary directory named after the running test and
+// the process, so parallel runs and tests never share one. It is emptied when
+// made (a crashed run may have left it) and removed on destruction; the
+// folder itself is created by whoever writes into it first.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "bm") {
+        std::string name = prefix;
+        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+            name += std::string("_") + info->test_suite_name() + "_" + info->name();
+        name += "_" + std::to_string(::getpid());
+        // Parameterised tests have '/' in their names.
+        std::replace(name.begin(), name.end(), '/', '_');
+        path_ = std::filesystem::temp_directory_path() / name;
+        wipe();
+    }
+    ~TempDir() { wipe(); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    operator const std::filesystem::path&() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
+    // Removes the folder and all it holds, for fixtures whose tear-down and
+    // set-up run again inside one test (each round starts with no stores).
+    void wipe() const {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A runtime with its stores in `dataDir` (empty: the default data folder), a
+// virtual clock at kStartMs and the silent sound backend.
+inline std::unique_ptr<eng::Runtime> makeRuntime(const std::filesystem::path& dataDir = {},
+                                                 double startMs = kStartMs) {
+    eng::RuntimeConfig config;
+    config.dataDir = dataDir;
+    config.clock = std::make_unique<eng::VirtualClock>(startMs);
+    config.sound = eng::makeSilentBackend();
+    return std::make_unique<eng::Runtime>(std::move(config));
+}
+
+// The virtual clock of a runtime made by makeRuntime.
+inline eng::VirtualClock& virtualClock(eng::Runtime& rt) { return dynamic_cast<eng::VirtualClock&>(rt.clock()); }
+
+// The game record and the volume fields back to a new game's values.
+inline void resetGameState() {
+    Data::resetToDefaults();
+    fields::restoreSoundDefaults();
+}
+
+// Collects the warnings and errors logged while it lives (from any thread)
+// and puts the previous sink back after.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = eng::log::setSink([this](eng::log::Level level, std::string_view m) {
+            if (level < eng::log::Level::Warn) return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.emplace_back(m);
+        });
+    }
+    ~LogCapture() { eng::log::setSink(std::move(previous_)); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Whether a captured line contains `part`.
+    bool has(std::string_view part) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+    bool empty() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_.empty();
+    }
+    // The first line, or "" when none was logged (for failure messages).
+    std::string first() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_.empty() ? std::string() : lines_.front();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    eng::log::Sink previous_;
+};
+
+// The game's hand-written art (assets/art) and the art generated at build
+// time (art-gen under the build's assets).
+inline std::filesystem::path srcArt(const std::string& file) {
+    return std::filesystem::path(BM_ASSET_SRC) / "art" / file;
+}
+inline std::filesystem::path genArt(const std::string& file) {
+    return std::filesystem::path(BM_ASSET_GEN) / "art-gen" / file;
+}
+
+// Defines `name` as a clip symbol with no frames of its own, bound to the
+// class `linkage` when given: a holder for the nodes a test adds by hand.
+inline void defineEmptyClip(eng::Runtime& rt, const std::string& name, const std::string& linkage = {}) {
+    eng::SymbolDef s;
+    s.name = name;
+    s.kind = eng::SymbolKind::Clip;
+    s.linkage = linkage;
+    s.clip = std::make_shared<eng::ClipDef>();
+    rt.defineSymbol(std::move(s));
+}
+
+// How many times `sound` was started on the runtime's sound system.
+inline int played(eng::Runtime& rt, const std::string& sound) {
+    const auto& h = rt.sound().history();
+    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.sound == sound; }));
+}
+
+}  // namespace test_support
