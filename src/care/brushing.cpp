@@ -5,6 +5,7 @@
 
 #include "audio/sound_names.hpp"
 #include "audio/sounds.hpp"
+#include "core/screen_support.hpp"
 #include "core/data.hpp"
 #include "core/main_class.hpp"
 #include "core/needs.hpp"
@@ -16,17 +17,11 @@
 
 namespace {
 
-eng::Node& mainTimeline(eng::Clip& screen) {
-    eng::Node* parent = screen.parent();
-    if (!parent) throw std::runtime_error("Home: the brushing screen is not on the main timeline");
-    return *parent;
-}
-
 }  // namespace
 
 Home::Home(eng::Runtime& rt, eng::Clip& clip)
     : eng::Behaviour(rt, clip),
-      root_(mainTimeline(clip)),
+      root_(mainTimelineOf(clip, "Home")),
       wood_(clip.require("wood")),
       brush_(clip.require("brush")),
       zone_(clip.require("zone")),

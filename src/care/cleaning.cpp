@@ -5,6 +5,7 @@
 #include "audio/music_handler.hpp"
 #include "audio/sound_names.hpp"
 #include "audio/sounds.hpp"
+#include "core/screen_support.hpp"
 #include "core/appearance.hpp"
 #include "core/data.hpp"
 #include "core/main_class.hpp"
@@ -23,18 +24,13 @@ constexpr double kCurtainWaitSeconds = 2;     // the curtain stays closed this l
 constexpr double kLeaveAfterSeconds = 0.4;    // the frame changes this long after switchFrame
 constexpr const char* kDirtParts[] = {"horse_7", "horse_12", "horse_15", "horse_16"};
 
-eng::Node& parentOf(eng::Clip& c) {
-    if (!c.parent()) throw std::runtime_error("the cleaning screen is not on the main timeline");
-    return *c.parent();
-}
-
 std::shared_ptr<eng::Node> shared(eng::Node& n) { return n.shared_from_this(); }
 
 }  // namespace
 
 Cleaning::Cleaning(eng::Runtime& runtime, eng::Clip& c)
     : eng::Behaviour(runtime, c),
-      root_(parentOf(c)),
+      root_(mainTimelineOf(c, "Cleaning")),
       bucket_(c.require("bucket")),
       bucket2_(c.require("bucket2")),
       sponge_(c.requireClip("sponge")),
@@ -47,8 +43,7 @@ Cleaning::Cleaning(eng::Runtime& runtime, eng::Clip& c)
       wheelbarrow_(c.require("wheelbarrow")),
       wheelbarrowHitbox_(c.require("wheelbarrow/hitbox")),
       curtain_(c.require("curtain")) {
-    for (const char* name : {"horse", "stable/kkt", "need_3", "ind_3"})
-        if (!root_.find(name)) eng::log::warn(std::string("Cleaning: the main timeline has no \"") + name + "\"");
+    warnMissingHubNodes(root_, "Cleaning", {"horse", "stable/kkt", "need_3", "ind_3"});
 
     // 1. The counters of this visit.
     Data::filledBubbles = 0;

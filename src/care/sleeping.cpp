@@ -5,6 +5,7 @@
 
 #include "audio/music_handler.hpp"
 #include "audio/sounds.hpp"
+#include "core/screen_support.hpp"
 #include "core/currency.hpp"
 #include "core/data.hpp"
 #include "core/main_class.hpp"
@@ -15,19 +16,13 @@
 
 namespace {
 
-eng::Node& mainTimeline(eng::Clip& screen) {
-    eng::Node* parent = screen.parent();
-    if (!parent) throw std::runtime_error("Sleeping: the sleeping screen is not on the main timeline");
-    return *parent;
-}
-
 }  // namespace
 
 int Sleeping::potionPrice() { return std::abs(Data::foodPriceArray.at(kPotionItem)); }
 
 Sleeping::Sleeping(eng::Runtime& rt, eng::Clip& clip)
     : eng::Behaviour(rt, clip),
-      root_(mainTimeline(clip)),
+      root_(mainTimelineOf(clip, "Sleeping")),
       lamp_(clip.requireClip("lamp")),
       lampSwitch_(clip.requireClip("lampSwitch")),
       lampState_(clip.requireClip("lamp_state")),
@@ -35,9 +30,9 @@ Sleeping::Sleeping(eng::Runtime& rt, eng::Clip& clip)
       potion_(clip.require("potion")),
       potionText_(potion_.requireText("text")),
       zAnim_(clip.require("z_anim")) {
-    for (const char* name : {"horse", "night_overlay", "background", "music_handler", "need_2", "ind_2", "diamonds",
-                             "no_cheese"})
-        if (!hub(name)) eng::log::warn(std::string("Sleeping: the main timeline has no \"") + name + "\"");
+    warnMissingHubNodes(root_, "Sleeping",
+                        {"horse", "night_overlay", "background", "music_handler", "need_2", "ind_2", "diamonds",
+                         "no_cheese"});
 
     // 1. This screen is always dark: the night stable, without the overlay.
     if (eng::Node* overlay = hub("night_overlay")) overlay->visible = false;

@@ -266,6 +266,9 @@ void MainClass::switchNeed(const std::string& nodeName) {
     hideBula();
     // 3. A need other than the one shown.
     if (clip.currentLabel() != label) {
+        // Every need screen shows the horse, also when the player comes from
+        // the decoration screen (which hides it) through the album or the shop.
+        setVisible(clip, "horse", true);
         appearance::leaveBubbleLoop(clip);
         loadDirt();
         setNightState();

@@ -59,5 +59,8 @@ void StableDeco::categoryPressed(int cat) {
 
 void StableDeco::switchFrame(const std::string& label) {
     showAllEquipped();
+    // The hub hid the horse for this screen, and every screen the hub leaves
+    // for through here is a care screen that needs it back.
+    if (eng::Node* horse = root_.child("horse")) horse->visible = true;
     gotoLabel(label);
 }

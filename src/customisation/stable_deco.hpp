@@ -19,7 +19,8 @@ public:
 
     StableDeco(eng::Runtime& rt, eng::Clip& clip);
 
-    // The stable shows the equipped themes; the main timeline moves to `label` at once.
+    // The stable shows the equipped themes and the hub's horse is shown again;
+    // the main timeline moves to `label` at once.
     void switchFrame(const std::string& label) override;
 
     void categoryPressed(int cat) override;
