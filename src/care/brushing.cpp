@@ -5,10 +5,10 @@
 
 #include "audio/sound_names.hpp"
 #include "audio/sounds.hpp"
-#include "core/screen_support.hpp"
 #include "core/data.hpp"
 #include "core/main_class.hpp"
 #include "core/needs.hpp"
+#include "core/screen_support.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
@@ -26,9 +26,7 @@ Home::Home(eng::Runtime& rt, eng::Clip& clip)
       brush_(clip.require("brush")),
       zone_(clip.require("zone")),
       purrVolume_(Sounds::effectsVolMultiplier * Sounds::effectsVolume) {
-    for (const char* name : {"hearts", "need_1", "ind_1"})
-        if (!root_.child(name))
-            eng::log::warn(std::string("Home: the main timeline has no \"") + name + "\"; brushing goes on without it");
+    warnMissingHubNodes(root_, "Home", {"hearts", "need_1", "ind_1"});
 
     // Entry: the shelf and the brush slide in from the right.
     wood_.x = kWoodOut;

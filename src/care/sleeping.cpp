@@ -5,11 +5,11 @@
 
 #include "audio/music_handler.hpp"
 #include "audio/sounds.hpp"
-#include "core/screen_support.hpp"
 #include "core/currency.hpp"
 #include "core/data.hpp"
 #include "core/main_class.hpp"
 #include "core/needs.hpp"
+#include "core/screen_support.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"

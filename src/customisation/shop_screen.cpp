@@ -6,17 +6,12 @@
 #include "audio/sounds.hpp"
 #include "core/currency.hpp"
 #include "core/main_class.hpp"
+#include "core/screen_support.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 
 namespace {
-
-eng::Node& mainTimeline(eng::Clip& screen, const std::string& className) {
-    eng::Node* parent = screen.parent();
-    if (!parent) throw std::runtime_error(className + ": the screen is not on the main timeline");
-    return *parent;
-}
 
 template <class Table>
 const auto* entry(const Table& t, int cat, int item) {
@@ -72,7 +67,7 @@ std::optional<int> ShopScreen::actionFrameFor(const ShopTables& t, int cat, int 
 ShopScreen::ShopScreen(eng::Runtime& rt, eng::Clip& clip, ShopTables tables, int categories,
                        const char* className)
     : eng::Behaviour(rt, clip),
-      root_(mainTimeline(clip, className)),
+      root_(mainTimelineOf(clip, className)),
       tables_(tables),
       categories_(categories),
       className_(className),
@@ -85,8 +80,7 @@ ShopScreen::ShopScreen(eng::Runtime& rt, eng::Clip& clip, ShopTables tables, int
       levelText_(unlockNow_.requireText("level_text")),
       panelText_(unlockNow_.requireText("text")),
       unlockText_(unlockNow_.requireText("unlock/text")) {
-    for (const char* name : {"coins", "diamonds", "no_cheese"})
-        if (!hub(name)) eng::log::warn(className_ + ": the main timeline has no \"" + name + "\"");
+    warnMissingHubNodes(root_, className_, {"coins", "diamonds", "no_cheese"});
     unlockNow_.visible = false;
 
     auto click = [this](eng::Node& node, auto f) {
