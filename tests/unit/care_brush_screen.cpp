@@ -14,20 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The main timeline: frame 1 "need_1" holds the screen, frame 2 "dressup" does not.
+// The main timeline, from the shared hub pieces: frame 1 "need_1" holds the
+// screen, frame 2 "dressup" does not.
 const char* kHubFixture = R"({ "symbols": {
-  "t_text": { "kind": "text", "text": "", "width": 80, "height": 30 },
-  "t_mc": { "autoplay": false, "frames": 10, "actions": { "10": "stop" },
-            "children": [ { "symbol": "t_text", "name": "text" } ] },
-  "t_ind": { "autoplay": false, "children": [ { "symbol": "t_mc", "name": "mc" } ] },
-  "t_need": { "autoplay": false, "frames": 101 },
   "t_hearts": { "autoplay": false, "frames": 36, "actions": { "36": "stop" } },
   "t_main": {
     "autoplay": false, "frames": 2, "labels": { "need_1": 1, "dressup": 2 }, "actions": { "1": "stop", "2": "stop" },
     "layers": [
       { "name": "hub", "children": [
-        { "symbol": "t_need", "name": "need_1" },
-        { "symbol": "t_ind", "name": "ind_1" },
+        { "symbol": "piece_need", "name": "need_1" },
+        { "symbol": "piece_ind", "name": "ind_1" },
         { "symbol": "t_hearts", "name": "hearts", "visible": false } ] },
       { "name": "screen", "keys": [ { "frame": 1, "duration": 1, "children": [
         { "symbol": "BrushingScreen", "name": "screen_3" } ] } ] }
@@ -43,6 +39,7 @@ public:
         const fs::path art = fs::path(BM_FIXTURES) / ".." / ".." / "assets" / "art";
         rt->assets.loadArtFile(art / "palette.json");
         rt->assets.loadArtFile(art / "care_brushing.json");
+        test_support::loadHubPieces(*rt);
         this->art(kHubFixture);
         rt->assets.validate();
         sounds({{"PurrSound", kPurrMs}});

@@ -9,7 +9,7 @@
 //     holds "jeg_1"/"jeg_2"; "flies_1"; in "bule" (442-531) the group
 //     "bubbles" holds "bubble_1" at 600, 400 and "bubble_2" at 200, 150.
 //   "stable" -> "kkt": 60 x 30 at 300, 600.
-//   "need_3": 101 frames; "ind_3" -> "mc" (10 frames) -> "text".
+//   "need_3", "ind_3" and "music_handler" from the shared hub pieces.
 //   Frame 1 "need_3" holds the screen "screen_6"; frame 2 is "need_1".
 #include <gtest/gtest.h>
 
@@ -52,12 +52,6 @@ inline const char* kFixtureArt = R"JSON({
         { "name": "bubbles", "keys": [ { "frame": 442, "children": [ { "symbol": "fx_bubbles", "name": "bubbles" } ] } ] }
       ] },
     "fx_stable": { "autoplay": false, "children": [ { "symbol": "fx_dung", "name": "kkt", "x": 300, "y": 600 } ] },
-    "fx_need": { "frames": 101, "autoplay": false },
-    "fx_text": { "kind": "text", "text": "0%" },
-    "fx_mc": { "frames": 10, "autoplay": false, "actions": { "10": "stop" },
-      "children": [ { "symbol": "fx_text", "name": "text" } ] },
-    "fx_ind": { "autoplay": false, "children": [ { "symbol": "fx_mc", "name": "mc" } ] },
-    "fx_music": { "linkage": "MusicHandler", "autoplay": false },
     "fx_main": {
       "frames": 2,
       "autoplay": false,
@@ -67,9 +61,9 @@ inline const char* kFixtureArt = R"JSON({
         { "name": "horse", "children": [ { "symbol": "fx_horse", "name": "horse", "startFrame": 11 } ] },
         { "name": "screen", "keys": [ { "frame": 1, "duration": 1,
           "children": [ { "symbol": "CleaningScreen", "name": "screen_6" } ] } ] },
-        { "name": "need", "children": [ { "symbol": "fx_need", "name": "need_3", "startFrame": 80 } ] },
-        { "name": "ind", "children": [ { "symbol": "fx_ind", "name": "ind_3" } ] },
-        { "name": "music", "children": [ { "symbol": "fx_music", "name": "music_handler" } ] }
+        { "name": "need", "children": [ { "symbol": "piece_need", "name": "need_3", "startFrame": 80 } ] },
+        { "name": "ind", "children": [ { "symbol": "piece_ind", "name": "ind_3" } ] },
+        { "name": "music", "children": [ { "symbol": "piece_music", "name": "music_handler" } ] }
       ] }
   }
 })JSON";
@@ -82,6 +76,7 @@ public:
         rt->registry.bind<BulaDeCal>("BulaDeCal");
         rt->assets.loadArtFile(test_support::srcArt("palette.json"));
         rt->assets.loadArtFile(test_support::srcArt("care_cleaning.json"));
+        test_support::loadHubPieces(*rt);
         rt->assets.loadArtText(kFixtureArt, "cleaning_fixture.json");
         rt->assets.validate();
         std::map<std::string, double> lengths;

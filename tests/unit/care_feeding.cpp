@@ -17,27 +17,18 @@
 
 namespace {
 
-// The hub nodes the screen touches: need buttons, percentage bubbles, the
-// currency counters and the not-enough-currency notice.
+// The hub nodes the screen touches, from the shared hub pieces: need buttons,
+// percentage bubbles, the currency counters and the not-enough-currency notice.
 const char* kHubArt = R"({ "symbols": {
-  "t_text": { "kind": "text", "text": "" },
-  "t_need": { "frames": 101, "autoplay": false },
-  "t_mc": { "frames": 10, "autoplay": false, "actions": { "10": "stop" },
-            "children": [ { "symbol": "t_text", "name": "text" } ] },
-  "t_ind": { "autoplay": false, "children": [ { "symbol": "t_mc", "name": "mc" } ] },
-  "t_anim": { "frames": 5, "autoplay": false },
-  "t_counter": { "autoplay": false, "children": [ { "symbol": "t_text", "name": "text" },
-                 { "symbol": "t_text", "name": "text2" }, { "symbol": "t_anim", "name": "anim" } ] },
-  "t_notice": { "frames": 2, "autoplay": false },
   "t_hub": { "autoplay": false, "children": [
-    { "symbol": "t_need", "name": "need_1" }, { "symbol": "t_need", "name": "need_2" },
-    { "symbol": "t_need", "name": "need_3" }, { "symbol": "t_need", "name": "need_4" },
-    { "symbol": "t_need", "name": "need_5" },
-    { "symbol": "t_ind", "name": "ind_1" }, { "symbol": "t_ind", "name": "ind_2" },
-    { "symbol": "t_ind", "name": "ind_3" }, { "symbol": "t_ind", "name": "ind_4" },
-    { "symbol": "t_ind", "name": "ind_5" },
-    { "symbol": "t_counter", "name": "coins" }, { "symbol": "t_counter", "name": "diamonds" },
-    { "symbol": "t_notice", "name": "no_cheese", "visible": false } ] }
+    { "symbol": "piece_need", "name": "need_1" }, { "symbol": "piece_need", "name": "need_2" },
+    { "symbol": "piece_need", "name": "need_3" }, { "symbol": "piece_need", "name": "need_4" },
+    { "symbol": "piece_need", "name": "need_5" },
+    { "symbol": "piece_ind", "name": "ind_1" }, { "symbol": "piece_ind", "name": "ind_2" },
+    { "symbol": "piece_ind", "name": "ind_3" }, { "symbol": "piece_ind", "name": "ind_4" },
+    { "symbol": "piece_ind", "name": "ind_5" },
+    { "symbol": "piece_counter", "name": "coins" }, { "symbol": "piece_counter", "name": "diamonds" },
+    { "symbol": "piece_notice", "name": "no_cheese", "visible": false } ] }
 } })";
 
 class FeedingTest : public ::testing::Test {
@@ -47,6 +38,7 @@ public:
         rt = test_support::makeRuntime(dir);
         rt->assets.loadArtFile(test_support::srcArt("palette.json"));
         rt->assets.loadArtFile(test_support::genArt("feeding.json"));
+        test_support::loadHubPieces(*rt);
         rt->assets.loadArtText(kHubArt, "feeding test hub");
         rt->assets.validate();
         rt->sound().setKnownSounds({{"ChewSound1", 300}, {"ChewSound2", 300}, {"ChewSound3", 300},

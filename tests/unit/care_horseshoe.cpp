@@ -24,24 +24,15 @@
 
 namespace {
 
-// The hub nodes the screen touches, at the main timeline's origin (stage space
-// equals the screen's space).
+// The hub nodes the screen touches, from the shared hub pieces, at the main
+// timeline's origin (stage space equals the screen's space).
 const char* kHubArt = R"({ "symbols": {
-  "t_text": { "kind": "text", "text": "0" },
-  "t_need": { "frames": 101, "autoplay": false },
-  "t_mc": { "frames": 10, "autoplay": false, "actions": { "10": "stop" },
-            "children": [ { "symbol": "t_text", "name": "text" } ] },
-  "t_ind": { "autoplay": false, "children": [ { "symbol": "t_mc", "name": "mc" } ] },
-  "t_anim": { "frames": 5, "autoplay": false },
-  "t_counter": { "autoplay": false, "children": [ { "symbol": "t_text", "name": "text" },
-                 { "symbol": "t_text", "name": "text2" }, { "symbol": "t_anim", "name": "anim" } ] },
   "t_effect": { "frames": 20, "autoplay": false, "actions": { "20": "stop" } },
-  "t_overlay": { "kind": "shape", "paths": [ { "rect": [0, 0, 10, 10], "fill": "white" } ] },
   "t_hub": { "autoplay": false, "children": [
-    { "symbol": "t_overlay", "name": "night_overlay" },
-    { "symbol": "t_need", "name": "need_4", "startFrame": 71 },
-    { "symbol": "t_ind", "name": "ind_4" },
-    { "symbol": "t_counter", "name": "coins" },
+    { "symbol": "piece_box", "name": "night_overlay" },
+    { "symbol": "piece_need", "name": "need_4", "startFrame": 71 },
+    { "symbol": "piece_ind", "name": "ind_4" },
+    { "symbol": "piece_counter", "name": "coins" },
     { "symbol": "t_effect", "name": "stelutze", "visible": false },
     { "symbol": "t_effect", "name": "coins_mc", "visible": false } ] }
 } })";
@@ -53,6 +44,7 @@ public:
         rt = test_support::makeRuntime(dir);
         rt->assets.loadArtFile(test_support::srcArt("palette.json"));
         rt->assets.loadArtFile(test_support::genArt("horseshoe.json"));
+        test_support::loadHubPieces(*rt);
         rt->assets.loadArtText(kHubArt, "horseshoe test hub");
         rt->assets.validate();
         rt->sound().setKnownSounds({{"NailOutSound", 300}, {"NailInSound", 300}, {"ShoeOffSound", 300},

@@ -13,37 +13,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The main timeline, from the shared hub pieces: frame 1 "need_2" holds the
+// screen, frame 2 "need_1" does not.
 const char* kHubFixture = R"({ "symbols": {
-  "t_text": { "kind": "text", "text": "", "width": 80, "height": 30 },
-  "t_box": { "kind": "shape", "paths": [ { "rect": [0, 0, 20, 20], "fill": "wood" } ] },
-  "t_mc": { "autoplay": false, "frames": 10, "actions": { "10": "stop" },
-            "children": [ { "symbol": "t_text", "name": "text" } ] },
-  "t_ind": { "autoplay": false, "children": [ { "symbol": "t_mc", "name": "mc" } ] },
-  "t_need": { "autoplay": false, "frames": 101 },
   "t_two": { "autoplay": false, "frames": 2 },
-  "t_anim": { "autoplay": false, "frames": 5, "actions": { "5": "stop" } },
-  "t_counter": { "autoplay": false, "children": [
-    { "symbol": "t_text", "name": "text", "text": "10" }, { "symbol": "t_text", "name": "text2", "text": "10" },
-    { "symbol": "t_anim", "name": "anim" } ] },
-  "t_notice": { "autoplay": false, "frames": 2, "children": [ { "symbol": "t_box", "name": "close_button" } ] },
   "t_horse": { "frames": 211,
     "labels": { "idle": 1, "gotosleep": 91, "sleeping": 151, "wakeup": 152 },
     "actions": { "90": { "goto": "idle", "play": true }, "150": { "goto": "sleeping" }, "sleeping": "stop",
                  "211": { "goto": "idle", "play": true } } },
-  "t_music": { "linkage": "MusicHandler", "autoplay": false },
   "t_main": {
     "autoplay": false, "frames": 2, "labels": { "need_2": 1, "need_1": 2 }, "actions": { "1": "stop", "2": "stop" },
     "layers": [
       { "name": "hub", "children": [
         { "symbol": "t_two", "name": "background" },
         { "symbol": "t_horse", "name": "horse" },
-        { "symbol": "t_box", "name": "night_overlay" },
-        { "symbol": "t_music", "name": "music_handler" },
-        { "symbol": "t_need", "name": "need_2" },
-        { "symbol": "t_ind", "name": "ind_2" },
-        { "symbol": "t_counter", "name": "diamonds" },
-        { "symbol": "t_notice", "name": "no_cheese", "visible": false },
-        { "symbol": "t_box", "name": "bula_calului" } ] },
+        { "symbol": "piece_box", "name": "night_overlay" },
+        { "symbol": "piece_music", "name": "music_handler" },
+        { "symbol": "piece_need", "name": "need_2" },
+        { "symbol": "piece_ind", "name": "ind_2" },
+        { "symbol": "piece_counter", "name": "diamonds" },
+        { "symbol": "piece_notice", "name": "no_cheese", "visible": false },
+        { "symbol": "piece_box", "name": "bula_calului" } ] },
       { "name": "screen", "keys": [ { "frame": 1, "duration": 1, "children": [
         { "symbol": "SleepingScreen", "name": "screen_10" } ] } ] }
     ] }
@@ -56,6 +46,7 @@ public:
         const fs::path art = fs::path(BM_FIXTURES) / ".." / ".." / "assets" / "art";
         rt->assets.loadArtFile(art / "palette.json");
         rt->assets.loadArtFile(art / "care_sleeping.json");
+        test_support::loadHubPieces(*rt);
         this->art(kHubFixture);
         rt->assets.validate();
         sounds({{"LampOffSound", 600}, {"LampOnSound", 600}, {"CashRegisterSound", 500}, {"MusicDay", 60000},

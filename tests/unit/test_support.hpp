@@ -17,6 +17,7 @@
 
 #include "core/data.hpp"
 #include "core/fields.hpp"
+#include "engine/assets.hpp"
 #include "engine/clock.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
@@ -142,6 +143,35 @@ inline void defineEmptyClip(eng::Runtime& rt, const std::string& name, const std
     s.clip = std::make_shared<eng::ClipDef>();
     rt.defineSymbol(std::move(s));
 }
+
+// The pieces of the hub that the care screens touch, for tests that lay out
+// a hub of their own (which nodes it holds, their start frames and places):
+//   piece_need     a need button: 101 frames, frame 1 full, 101 empty;
+//   piece_ind      a percentage bubble, "mc" (10 frames, stops) -> "text";
+//   piece_counter  a currency counter: texts "text", "text2" and the clip
+//                  "anim" (5 frames, stops);
+//   piece_notice   the not-enough-currency notice: 2 frames, "close_button";
+//   piece_box      a 20 x 20 shape from the origin (overlays, hub buttons);
+//   piece_music    a clip bound to MusicHandler;
+//   piece_text     an empty 80 x 30 text field.
+// "wood" is a palette colour: load the game's palette.json first.
+inline constexpr const char* kHubPieces = R"JSON({ "symbols": {
+  "piece_text": { "kind": "text", "text": "", "width": 80, "height": 30 },
+  "piece_box": { "kind": "shape", "paths": [ { "rect": [0, 0, 20, 20], "fill": "wood" } ] },
+  "piece_need": { "autoplay": false, "frames": 101 },
+  "piece_mc": { "autoplay": false, "frames": 10, "actions": { "10": "stop" },
+                "children": [ { "symbol": "piece_text", "name": "text" } ] },
+  "piece_ind": { "autoplay": false, "children": [ { "symbol": "piece_mc", "name": "mc" } ] },
+  "piece_anim": { "autoplay": false, "frames": 5, "actions": { "5": "stop" } },
+  "piece_counter": { "autoplay": false, "children": [
+    { "symbol": "piece_text", "name": "text" }, { "symbol": "piece_text", "name": "text2" },
+    { "symbol": "piece_anim", "name": "anim" } ] },
+  "piece_notice": { "autoplay": false, "frames": 2, "children": [ { "symbol": "piece_box", "name": "close_button" } ] },
+  "piece_music": { "linkage": "MusicHandler", "autoplay": false }
+} })JSON";
+
+// Adds kHubPieces to the runtime's art library.
+inline void loadHubPieces(eng::Runtime& rt) { rt.assets.loadArtText(kHubPieces, "hub pieces"); }
 
 // How many times `sound` was started on the runtime's sound system.
 inline int played(eng::Runtime& rt, const std::string& sound) {
