@@ -44,6 +44,14 @@ Home::Home(eng::Runtime& rt, eng::Clip& clip)
 void Home::onRetire() {
     // The brush cannot stay on the horse once its screen is gone.
     if (brushOn) Data::beingBrushed = false;
+    // The hearts belong to the hub: a screen dropped without switchFrame (the
+    // album button, the shop's entries) must not leave them shown or half
+    // faded, their fade dying with this screen.
+    if (eng::Node* hearts = hub("hearts")) {
+        rt.scheduler.killTweensOf(hearts);
+        hearts->alpha = 0;
+        hearts->visible = false;
+    }
 }
 
 eng::Node* Home::hub(const char* name) const { return root_.child(name); }

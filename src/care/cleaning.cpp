@@ -102,6 +102,9 @@ void Cleaning::onRetire() {
     // The loops belong to the screen: they end with it.
     stopLoop(bubbleLoop_);
     stopLoop(showerLoop_);
+    // Left without switchFrame (the album button, the shop's entries): the
+    // hub's gauge ends on the frame this screen gave it.
+    if (eng::Node* need = hub("need_3")) rt.scheduler.killTweensOf(need, true);
 }
 
 eng::Node* Cleaning::hub(const char* path) const { return root_.find(path); }

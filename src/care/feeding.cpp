@@ -142,6 +142,18 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
     fillPriceLabels();
 }
 
+void Feeding::onRetire() {
+    // The hub changes frames without asking this screen: nothing is carried
+    // any more, and the hub's gauges and counters end on the values this
+    // screen gave them rather than half way through their animations.
+    dragging = false;
+    if (auto drag = dragged_.lock(); drag && rt.stage().dragged() == drag.get()) rt.stage().stopDrag();
+    for (int n = 1; n <= 5; ++n)
+        if (eng::Node* button = hub().child("need_" + num(n))) rt.scheduler.killTweensOf(button, true);
+    for (const char* name : {"coins", "diamonds"})
+        if (eng::Node* counter = hub().child(name)) rt.scheduler.killTweensOf(counter, true);
+}
+
 eng::Node& Feeding::hub() const {
     eng::Node* p = clip.parent();
     return p ? *p : static_cast<eng::Node&>(clip);

@@ -20,6 +20,7 @@ struct PointerEvent;
 class Feeding : public eng::Behaviour {
 public:
     Feeding(eng::Runtime& rt, eng::Clip& clip);
+    void onRetire() override;
 
     // True from the moment a food is picked up until its return or refill
     // animation has ended; the head's eyes follow the pointer meanwhile.

@@ -36,6 +36,7 @@ public:
     static constexpr int kLampOn = 1, kLampOff = 2; // frames of "lamp" and "lamp_state"
 
     Sleeping(eng::Runtime& rt, eng::Clip& clip);
+    void onRetire() override;
 
     // Slides the lamp and its switch out, then moves the main timeline to `label`.
     void switchFrame(const std::string& label) override;

@@ -44,6 +44,7 @@ HorseDressUp::HorseDressUp(eng::Runtime& rt, eng::Clip& clip)
 }
 
 void HorseDressUp::onRetire() {
+    ShopScreen::onRetire();
     // Dropped in the middle of a slide (the shop's entries leave without
     // switchFrame): the hub's horse must not stay off the stage.
     if (!moving_) return;

@@ -95,6 +95,11 @@ ShopScreen::ShopScreen(eng::Runtime& rt, eng::Clip& clip, ShopTables tables, int
     click(unlockNow_.require("exit"), [this] { exitPressed(); });
 }
 
+void ShopScreen::onRetire() {
+    for (const char* name : {"coins", "diamonds"})
+        if (eng::Node* counter = hub(name)) rt.scheduler.killTweensOf(counter, true);
+}
+
 eng::Node* ShopScreen::hub(const char* name) const { return root_.child(name); }
 
 bool ShopScreen::unlockPanelShown() const { return unlockNow_.visible; }

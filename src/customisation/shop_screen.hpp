@@ -64,6 +64,10 @@ public:
     int cursorItem() const { return cursorItem_; }
     bool unlockPanelShown() const;
 
+    // The hub's counters end on the new amounts when the screen goes in the
+    // middle of their count (leaving happens at once).
+    void onRetire() override;
+
     // Clicks, as the player makes them (the screens wire them to the art).
     void actionPressed();     // by the action button's current frame
     void unlockPressed();     // the panel's "unlock"

@@ -259,6 +259,22 @@ TEST_F(BrushTest, DroppedWhileBrushingItStopsBeingBrushed) {
     root->gotoAndStop("dressup");
     frames(1);
     EXPECT_FALSE(Data::beingBrushed);
+    // The hub's hearts do not stay over the next screen.
+    EXPECT_FALSE(hearts().visible);
+    EXPECT_EQ(hearts().alpha, 0);
+}
+
+TEST_F(BrushTest, DroppedWhileTheHeartsFadeOutTheyEndHidden) {
+    open(15);
+    onHorse();
+    frames(30);
+    moveTo(kOffHorse);
+    frames(3);
+    ASSERT_GT(hearts().alpha, 0);
+    root->gotoAndStop("dressup");
+    frames(30);
+    EXPECT_FALSE(hearts().visible);
+    EXPECT_EQ(hearts().alpha, 0);
 }
 
 TEST_F(BrushTest, AScreenWithoutItsZoneIsLoggedAndNotStarted) {

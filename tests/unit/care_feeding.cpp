@@ -229,6 +229,20 @@ TEST_F(FeedingTest, DroppingOnTheMouth) {
     }
 }
 
+TEST_F(FeedingTest, LeftWhileTheFoodSettlesNothingIsCarriedAndTheGaugeEndsOnItsFrame) {
+    // The hub changes frames without asking the screen.
+    Data::foodsTypeArray = {0, 13, 1, 2};
+    Data::food = 20;
+    enter();
+    feedFromPlate(1);
+    ASSERT_TRUE(Feeding::dragging);  // the next portion is still growing
+    screenNode->retireSubtree(*rt);
+    hub->removeChild(screenNode);
+    frames(2);
+    EXPECT_FALSE(Feeding::dragging);
+    EXPECT_EQ(hub->requireClip("need_5").currentFrame(), 31);
+}
+
 TEST_F(FeedingTest, EatingPlaysTheFoodsSoundThenSwallows) {
     Data::foodsTypeArray = {0, 13, 1, 2};
     enter();

@@ -191,6 +191,21 @@ TEST_F(SleepTest, ThePotionFillsEnergyForTenDiamondsOnlyWhenTired) {
     }
 }
 
+TEST_F(SleepTest, DroppedRightAfterAPotionTheGaugeAndCounterEndOnItsValues) {
+    // The album button and the shop's entries change the frame at once.
+    Data::diamonds = 25;
+    Data::energy = 20;
+    open(true);
+    frames(1);
+    screen().potionClicked();
+    frames(2);
+    root->gotoAndStop("need_1");
+    frames(1);
+    EXPECT_EQ(root->clip("need_2")->currentFrame(), 1);
+    EXPECT_EQ(root->find("diamonds/text")->asText()->text, "15");
+    EXPECT_EQ(root->find("diamonds/text2")->asText()->text, "15");
+}
+
 TEST_F(SleepTest, LeavingSlidesTheLampOutAndMovesTheTimelineAfterFourTenths) {
     open(false);
     frames(10);

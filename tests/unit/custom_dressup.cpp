@@ -320,6 +320,19 @@ TEST_F(DressUp, LeavingRestoresTheEquippedLook) {
         EXPECT_EQ(frameOf(part), 4) << part;
 }
 
+TEST_F(DressUp, LeavingRightAfterBuyingTheCounterShowsTheNewAmount) {
+    Data::money = 3000;
+    open("dressup");
+    click("cat_1");               // "Gray", 20 coins
+    click("action_button");
+    frames(2);                    // the count is still running
+    leave("need_1");
+    frames(10);
+    EXPECT_EQ(root().currentLabel(), "need_1");
+    EXPECT_EQ(root().requireText("coins/text").text, "2980");
+    EXPECT_EQ(root().requireText("coins/text2").text, "2980");
+}
+
 TEST_F(DressUp, LeavingDuringASlideBringsTheHorseHome) {
     open("dressup");
     click("item_right");
