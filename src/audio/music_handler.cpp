@@ -60,8 +60,11 @@ void MusicHandler::crossFade(const std::string& music, const std::string& ambien
     auto& s = rt.scheduler;
     bool fading = false;
     auto fade = [&](const std::shared_ptr<eng::SoundChannel>& ch) {
-        if (!ch || !ch->playing()) return;
+        if (!ch) return;
+        // An earlier fade of this channel is killed even when its track has
+        // ended meanwhile: its hand-over must not cut the new fade-out short.
         s.killTweensOf(ch.get());
+        if (!ch->playing()) return;
         eng::TweenOptions opts;
         opts.ease = eng::Ease::QuadOut;
         if (!fading) {

@@ -106,6 +106,29 @@ TEST_F(AudioTest, ANewCrossFadeDuringAFadeOutStartsOnlyTheLatestPair) {
     EXPECT_NEAR(h.musicChannel->volume(), 0.25, 1e-9);
 }
 
+TEST_F(AudioTest, ACrossFadeAfterTheOldMusicEndedMidFadeWaitsForItsOwnFadeOut) {
+    setDurations({{"MusicDay", 1000}});
+    auto& h = handler();
+    h.init();
+    frames(25);
+    h.dayToNight();
+    frames(6);   // the day music ends inside the fade-out and is not restarted
+    ASSERT_EQ(h.playingMusic(), "");
+    auto oldAmbience = h.ambienceChannel;
+    h.nightToDay();
+    frames(6);   // the first fade-out would have ended here; the new one has not
+    EXPECT_EQ(played("MusicDay"), 1);
+    EXPECT_GT(oldAmbience->volume(), 0);
+    EXPECT_TRUE(oldAmbience->playing());
+    frames(3);   // 0.3 s after nightToDay: the day pair comes in, once
+    EXPECT_EQ(played("MusicNight"), 0);
+    EXPECT_EQ(played("MusicDay"), 2);
+    EXPECT_EQ(played("AmbienceDay"), 2);
+    frames(10);
+    EXPECT_EQ(played("MusicDay"), 2);
+    EXPECT_EQ(h.playingMusic(), "MusicDay");
+}
+
 TEST_F(AudioTest, TracksLoopByRestartingAndMutedMusicRestartsSilent) {
     setDurations({{"MusicDay", 1000}, {"AmbienceDay", 1500}});
     auto& h = handler();
