@@ -127,6 +127,17 @@ void HubMenu::closeSettings() {
     clip.play();  // closes and stops at frame 1
 }
 
+void HubMenu::onRetire() {
+    eng::Node* r = root();
+    eng::Node* panel = r ? r->child("settings") : nullptr;
+    if (!panel || (near(panel->x, kPanelAway) && !panel->visible)) return;
+    rt.scheduler.killTweensOf(panel);
+    panel->x = kPanelAway;
+    panel->visible = false;
+    showHubButtons(true);
+    if (MusicHandler* m = musicHandlerOf(r)) m->stopUpdateVolume();
+}
+
 void HubMenu::pressEntry(const std::string& entry) {
     Sounds::buttonSound();
     closeSettings();

@@ -65,6 +65,10 @@ public:
     void closeSettings();
     // A press on an entry of the open menu.
     void pressEntry(const std::string& entry);
+    // The menu leaves the timeline (a screen without the hub menu): the
+    // settings panel is put away at once, so the menu, which comes back
+    // closed, and the panel stay together.
+    void onRetire() override;
 
 private:
     eng::Node* root() const;
