@@ -104,7 +104,7 @@ void Cleaning::onRetire() {
     stopLoop(showerLoop_);
     // Left without switchFrame (the album button, the shop's entries): the
     // hub's gauge ends on the frame this screen gave it.
-    if (eng::Node* need = hub("need_3")) rt.scheduler.killTweensOf(need, true);
+    settleHubNodes(rt, root_, {"need_3"});
 }
 
 eng::Node* Cleaning::hub(const char* path) const { return root_.find(path); }

@@ -9,6 +9,7 @@
 #include "core/currency.hpp"
 #include "core/data.hpp"
 #include "core/needs.hpp"
+#include "core/screen_support.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
@@ -148,10 +149,7 @@ void Feeding::onRetire() {
     // screen gave them rather than half way through their animations.
     dragging = false;
     if (auto drag = dragged_.lock(); drag && rt.stage().dragged() == drag.get()) rt.stage().stopDrag();
-    for (int n = 1; n <= 5; ++n)
-        if (eng::Node* button = hub().child("need_" + num(n))) rt.scheduler.killTweensOf(button, true);
-    for (const char* name : {"coins", "diamonds"})
-        if (eng::Node* counter = hub().child(name)) rt.scheduler.killTweensOf(counter, true);
+    settleHubNodes(rt, hub(), {"need_1", "need_2", "need_3", "need_4", "need_5", "coins", "diamonds"});
 }
 
 eng::Node& Feeding::hub() const {

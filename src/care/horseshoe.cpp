@@ -7,6 +7,7 @@
 #include "core/data.hpp"
 #include "core/main_class.hpp"
 #include "core/needs.hpp"
+#include "core/screen_support.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
@@ -69,6 +70,10 @@ PotcoavaEngine::~PotcoavaEngine() = default;
 void PotcoavaEngine::removeCheck() { hideCheck_.disconnect(); }
 
 eng::Node* PotcoavaEngine::root() const { return clip.parent(); }
+
+void PotcoavaEngine::onRetire() {
+    if (eng::Node* r = root()) settleHubNodes(rt, *r, {"need_4", "coins"});
+}
 
 eng::Node* PotcoavaEngine::here(const std::string& name) const { return clip.child(name); }
 

@@ -26,6 +26,9 @@ public:
 
     // Stops the per-frame check that hides the tool and the cursor near the top.
     void removeCheck() override;
+    // Left at any moment (the hub changes frames without asking): the hub's
+    // gauge and coin counter end on the reward's values.
+    void onRetire() override;
 
     // Share of a scrub step's target that may stay uncovered, by step.
     static constexpr double percentVar[14] = {0, 0, 2, 2, 8, 8, 2, 2, 2, 2, 2, 2, 2, 2};

@@ -62,8 +62,7 @@ Sleeping::Sleeping(eng::Runtime& rt, eng::Clip& clip)
 void Sleeping::onRetire() {
     // Left without switchFrame (the album button, the shop's entries): the
     // hub's gauge and diamond counter end on the potion's values.
-    for (const char* name : {"need_2", "diamonds"})
-        if (eng::Node* node = hub(name)) rt.scheduler.killTweensOf(node, true);
+    settleHubNodes(rt, root_, {"need_2", "diamonds"});
 }
 
 eng::Node* Sleeping::hub(const char* name) const { return root_.child(name); }

@@ -96,8 +96,7 @@ ShopScreen::ShopScreen(eng::Runtime& rt, eng::Clip& clip, ShopTables tables, int
 }
 
 void ShopScreen::onRetire() {
-    for (const char* name : {"coins", "diamonds"})
-        if (eng::Node* counter = hub(name)) rt.scheduler.killTweensOf(counter, true);
+    settleHubNodes(rt, root_, {"coins", "diamonds"});
 }
 
 eng::Node* ShopScreen::hub(const char* name) const { return root_.child(name); }

@@ -75,9 +75,13 @@ public:
         EXPECT_NE(s, nullptr);
         return *s;
     }
-    // Leaves the screen: the hub drops the frame's child.
+    // Leaves the screen as the main timeline's frame change does: the child
+    // leaves the timeline (its screen retires), then it is dropped.
     void leave() {
-        if (screenNode) hub->removeChild(screenNode.get());
+        if (screenNode) {
+            screenNode->retireSubtree(*rt);
+            hub->removeChild(screenNode.get());
+        }
         screenNode.reset();
         rt->step();
     }
@@ -235,6 +239,26 @@ TEST_F(HorseshoeTest, SixStepsEndInTheReward) {
     glide(centre("showItem_1"));
     EXPECT_EQ(Data::money, 105);
     EXPECT_EQ(plays("SparkleSound"), 1);
+}
+
+TEST_F(HorseshoeTest, LeftRightAfterTheRewardTheGaugeAndCounterEndOnItsValues) {
+    enter();
+    pullNails({1, 2, 3, 4});
+    seconds(2.1);
+    for (int n = 2; n <= 4; ++n) {
+        scrubStep(n);
+        release();
+        seconds(2.1);
+    }
+    fitShoe();
+    release();
+    seconds(2.1);
+    ASSERT_EQ(step(), 6);
+    hammerNails();
+    ASSERT_EQ(Data::money, 105);
+    leave();  // the hub changes frames while the gauge and the counter still move
+    EXPECT_EQ(hub->requireClip("need_4").currentFrame(), 1);
+    EXPECT_EQ(hub->requireText("coins/text").text, "105");
 }
 
 TEST_F(HorseshoeTest, ReleasedNailGoesBackAndTheHigherNumberIsPicked) {
