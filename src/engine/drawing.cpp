@@ -171,13 +171,17 @@ void Graphics::moveTo(double x, double y) {
     changed();
 }
 
+bool Graphics::penOnly(Point to) {
+    if (stroking_ || filling_) return false;
+    // Nothing to draw with: the pen just moves.
+    pen_ = to;
+    changed();
+    return true;
+}
+
 void Graphics::lineTo(double x, double y) {
     Point to{x, y};
-    if (!stroking_ && !filling_) {  // nothing to draw with: the pen just moves
-        pen_ = to;
-        changed();
-        return;
-    }
+    if (penOnly(to)) return;
     double pad = stroking_ ? width_ / 2 : 0;
     VectorPath& p = current();
     touch(pen_, pad);
@@ -192,11 +196,7 @@ void Graphics::lineTo(double x, double y) {
 
 void Graphics::curveTo(double cx, double cy, double x, double y) {
     Point c{cx, cy}, to{x, y};
-    if (!stroking_ && !filling_) {
-        pen_ = to;
-        changed();
-        return;
-    }
+    if (penOnly(to)) return;
     double pad = stroking_ ? width_ / 2 : 0;
     VectorPath& p = current();
     touch(pen_, pad);

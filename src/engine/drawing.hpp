@@ -87,7 +87,8 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    VectorPath& current();             // the open path of the current styles, started at the pen
+    VectorPath& current();
+    bool penOnly(Point to);  // moves the pen when there is nothing to draw with             // the open path of the current styles, started at the pen
     VectorPath* newShape();            // a closed shape of the current styles, or null if nothing draws
     void touch(Point p, double pad);
     void changed() { ++version_; }

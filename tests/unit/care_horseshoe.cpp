@@ -153,6 +153,19 @@ public:
         eng::Point hit = centre("dragItem_5/hitbox"), drop = centre("dropPoint");
         glide({grab.x + drop.x - hit.x, grab.y + drop.y - hit.y}, 8);
     }
+    // Plays steps 1 to 5 without checks, up to the nail step.
+    void playToTheNailStep() {
+        pullNails();
+        seconds(2.1);
+        for (int n = 2; n <= 4; ++n) {
+            scrubStep(n);
+            release();
+            seconds(2.1);
+        }
+        fitShoe();
+        release();
+        seconds(2.1);
+    }
     void hammerNails() {
         seconds(0.6);
         press(pos("alphaTool_6"));
@@ -243,16 +256,7 @@ TEST_F(HorseshoeTest, SixStepsEndInTheReward) {
 
 TEST_F(HorseshoeTest, LeftRightAfterTheRewardTheGaugeAndCounterEndOnItsValues) {
     enter();
-    pullNails({1, 2, 3, 4});
-    seconds(2.1);
-    for (int n = 2; n <= 4; ++n) {
-        scrubStep(n);
-        release();
-        seconds(2.1);
-    }
-    fitShoe();
-    release();
-    seconds(2.1);
+    playToTheNailStep();
     ASSERT_EQ(step(), 6);
     hammerNails();
     ASSERT_EQ(Data::money, 105);
@@ -377,16 +381,7 @@ TEST_F(HorseshoeTest, ShoeReturningOverTheDropPointStillFits) {
 
 TEST_F(HorseshoeTest, HammerFacesTheHoofAndOneMoveSetsANail) {
     PotcoavaEngine& s = enter();
-    pullNails();
-    seconds(2.1);
-    for (int n = 2; n <= 4; ++n) {
-        scrubStep(n);
-        release();
-        seconds(2.1);
-    }
-    fitShoe();
-    release();
-    seconds(2.1);
+    playToTheNailStep();
     ASSERT_EQ(step(), 6);
     seconds(0.6);
     eng::Clip& hammer = clipAt("alphaTool_6");
