@@ -160,7 +160,6 @@ void MainClass::startStory() {
     if (!node) {
         // Without the story the run carries on where the story would end.
         eng::log::error("hub: no \"playableStory\" on the \"load\" frame; going to \"dressup\"");
-        if (minuteTimer) minuteTimer->stop();
         firstTimeInGame = true;
         gotoLabel("dressup");
         return;
@@ -168,7 +167,8 @@ void MainClass::startStory() {
     auto ending = [this](bool hide) {
         if (story && hide) setVisible(clip, "playableStory", false);
         if (story) story->musicToDay();
-        if (minuteTimer) minuteTimer->stop();
+        // The needs clock keeps running: the needs fall while the game is
+        // played, from the first dress-up on.
         // The dress-up screen marks the story as seen when it opens; marking it
         // here too keeps a later "load" from replaying it.
         firstTimeInGame = true;
@@ -359,8 +359,15 @@ void MainClass::pressShop(eng::PointerEvent& ev) {
     if (entry == "food") {
         markAlbumSeen();
         appearance::bubbleLoopToIdle(clip);
-        Data::sentFromShopMenu = true;
-        gotoLabel("need_5");
+        if (clip.currentLabel() == "need_5") {
+            // Already feeding: the shop drops down on this screen, and no
+            // flag is left for the next visit.
+            for (const auto& child : clip.children())
+                if (auto* feeding = dynamic_cast<FoodShopScreen*>(child->behaviour())) feeding->openShop();
+        } else {
+            Data::sentFromShopMenu = true;
+            gotoLabel("need_5");
+        }
     } else if (entry == "dressup") {
         markAlbumSeen();
         setVisible(clip, "horse", true);

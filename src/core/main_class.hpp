@@ -38,7 +38,8 @@ public:
 
     // ---- Needs clock ---------------------------------------------------------
     // A repeating 5000 ms timer, created on each entry to "load"; screens stop
-    // it when they leave for the map or a minigame.
+    // it when they leave for the map or a minigame. It keeps running after
+    // the first-run story ends.
     std::unique_ptr<eng::Timer> minuteTimer;
     // Ticks after which the dirt level rises; set on each entry to "load".
     int dirtStateCounterFinalValue = 120;
