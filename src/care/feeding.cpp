@@ -102,24 +102,24 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
     dragging = false;
     ensurePlateLists();
 
-    // 1. Time of day.
+    // Time of day.
     eng::Clip& table = clip.requireClip("table");
     table.mouseEnabled = false;
     table.mouseChildren = false;
     table.gotoAndStop(Data::sleeping ? 2 : 1);
     part("nightbg").visible = Data::sleeping;
 
-    // 2. The head.
+    // The head.
     head::drawHead(&part("horse"), &part("neck"));
 
-    // 3. Straight from the hub's shop menu: the shop is already down.
+    // Straight from the hub's shop menu: the shop is already down.
     if (Data::sentFromShopMenu) {
         part("shop").y = kShopDown;
         shopOpened_ = true;
         Data::sentFromShopMenu = false;
     }
 
-    // 4. Input.
+    // Input.
     for (int p = 1; p <= kPlates; ++p) {
         scope += part("dragitem_" + num(p)).onPress.connect(
             scope.guard([this, p](eng::PointerEvent& ev) { pickUp(p, ev); }));
@@ -137,7 +137,7 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
         if (dragging) gaze_.look(rt.stage().pointer());
     }));
 
-    // 5. Plates and prices.
+    // Plates and prices.
     part("tweenitem").visible = false;
     layPlates();
     fillPriceLabels();
@@ -225,10 +225,10 @@ void Feeding::pickUp(int plate, eng::PointerEvent& ev) {
 void Feeding::dragFrame() {
     auto drag = dragged_.lock();
     if (!drag) return;
-    // 1. Out of sight while lifted high over the head.
+    // Out of sight while lifted high over the head.
     drag->visible = !(drag->y < kHideAboveY);
 
-    // 2. The neck leans and stretches after the pointer; the head stays on it.
+    // The neck leans and stretches after the pointer; the head stays on it.
     eng::Point pointer = rt.stage().pointer();
     eng::Node& neck = part("neck");
     neck.rotation = (pointer.x - kNeckCentreX) / kNeckLeanPerDegree;
@@ -239,7 +239,7 @@ void Feeding::dragFrame() {
     headClip.x = joint.x;
     headClip.y = joint.y;
 
-    // 3. The mouth opens while the food touches it.
+    // The mouth opens while the food touches it.
     bool touching = drag->hitTestObject(part("mouth_zone"));
     if (touching != collided_ && dragging) {
         collided_ = touching;
