@@ -133,8 +133,9 @@ int runGame(const Args& a) {
     bool launched = false;
     int code = 0;
     try {
-        // A broken art file stops the game before it starts, naming file, symbol and line.
-        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/true);
+        // Broken art is logged (file, symbol and line) and left out, so one bad
+        // symbol never stops the game; the tests load the same art strictly.
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
         launched = start(rt, *game, a.demo);
         rt.renderer().setFontDir(rt.assets.fontDir);
         if (a.headless) {

@@ -449,12 +449,15 @@ struct ParsedFile {
     std::map<std::string, SymbolDef> symbols;
     std::vector<AssetLibrary::Reference> refs;
     Palette sharedAdded;  // entries of a palette.json file
+    std::vector<AssetError> skipped;  // broken symbols left out, when parsing leniently
 };
 
 class FileParser {
 public:
-    FileParser(const std::string& text, std::string label, const Palette& shared)
-        : text_(text), label_(std::move(label)), shared_(shared) {}
+    // With `skipBroken`, a broken symbol is left out (and its error kept)
+    // while the rest of the file loads; otherwise its error is thrown.
+    FileParser(const std::string& text, std::string label, const Palette& shared, bool skipBroken = false)
+        : text_(text), label_(std::move(label)), shared_(shared), skipBroken_(skipBroken) {}
 
     ParsedFile run() {
         readJson();
@@ -473,7 +476,15 @@ public:
                 if (it.key()[0] == '_') continue;  // a note
                 symbol_ = it.key();
                 std::string ptr = "/symbols/" + escapePointer(it.key());
-                out_.symbols[it.key()] = readSymbol(it.key(), it.value(), ptr);
+                const size_t refsBefore = out_.refs.size();
+                try {
+                    out_.symbols[it.key()] = readSymbol(it.key(), it.value(), ptr);
+                } catch (const AssetError& e) {
+                    if (!skipBroken_) throw;
+                    out_.symbols.erase(it.key());
+                    out_.refs.resize(refsBefore);
+                    out_.skipped.push_back(e);
+                }
                 symbol_.clear();
             }
         }
@@ -1062,6 +1073,7 @@ private:
     const std::string& text_;
     std::string label_;
     const Palette& shared_;
+    bool skipBroken_ = false;
     Palette palette_;
     fs::path base_;
     json doc_;
@@ -1185,6 +1197,14 @@ void AssetLibrary::loadArtText(const std::string& jsonText, const std::string& f
     FileParser parser(jsonText, fileLabel, palette_);
     ParsedFile parsed = parser.run();
     merge(std::move(parsed.symbols), std::move(parsed.refs), parsed.sharedAdded);
+}
+
+std::vector<AssetError> AssetLibrary::loadArtFileSkippingBroken(const fs::path& file) {
+    const std::string text = readFile(file);  // the parser keeps a reference to it
+    FileParser parser(text, file.string(), palette_, /*skipBroken=*/true);
+    ParsedFile parsed = parser.run();
+    merge(std::move(parsed.symbols), std::move(parsed.refs), parsed.sharedAdded);
+    return std::move(parsed.skipped);
 }
 
 void AssetLibrary::merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
@@ -1324,7 +1344,10 @@ int AssetLibrary::loadAll(const AssetDirs& dirs, bool strict) {
                 continue;
             }
             try {
-                loadArtFile(f);
+                for (const AssetError& e : loadArtFileSkippingBroken(f)) {
+                    log::error(std::string(e.what()) + " (symbol skipped)");
+                    ++count;
+                }
             } catch (const AssetError& e) {
                 log::error(std::string(e.what()) + " (file skipped)");
                 ++count;

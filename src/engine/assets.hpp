@@ -42,6 +42,10 @@ public:
     void loadArtFile(const std::filesystem::path& file);
     // `fileLabel` names the text in messages; bitmaps are looked up beside it.
     void loadArtText(const std::string& jsonText, const std::string& fileLabel);
+    // Loads one art file leaving out each broken symbol, whose errors are
+    // returned; a file that is no valid art file at all (bad JSON, a clash of
+    // names) still throws AssetError and loads nothing.
+    std::vector<AssetError> loadArtFileSkippingBroken(const std::filesystem::path& file);
     // Checks what crosses files: every symbol an instance names exists, text
     // overrides go to text fields, nested start frames fit, no clip contains
     // itself. Throws the first AssetError.
@@ -54,9 +58,10 @@ public:
     void loadSounds(const std::filesystem::path& soundDir);
 
     // Everything the program needs: the art folders, validation, the sounds and
-    // the font folder. Strict: the first error is thrown. Lenient (the game):
-    // a broken file or reference is logged and skipped and the rest loads; the
-    // number of problems is returned. A missing folder is logged, not an error.
+    // the font folder. Strict (the tests and scenarios): the first error is
+    // thrown. Lenient (the game): a broken symbol, unreadable file or bad
+    // reference is logged and left out and the rest loads; the number of
+    // problems is returned. A missing folder is logged, not an error.
     int loadAll(const AssetDirs& dirs, bool strict = true);
 
     const SymbolDef* symbol(const std::string& name) const;
