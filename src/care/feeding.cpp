@@ -86,7 +86,7 @@ const char* Feeding::eatingSound(int food) {
 // ---------------------------------------------------------------- entry
 
 Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
-    : eng::Behaviour(runtime, screen), gaze_(screen.find("horse/face/eyes")) {
+    : eng::Behaviour(runtime, screen), gaze_(screen.find("horse/face/eyes")), idle_(screen.find("horse")) {
     // Check the art first: a miss names the screen's symbol and the part.
     for (const char* name : {"table", "nightbg", "horse", "horse/face", "horse/face/eyes", "neck", "neck/origin",
                              "mouth_zone", "feed_zone", "plus_button", "tweenitem", "shop", "shop/shelves",
@@ -108,6 +108,8 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
     table.mouseChildren = false;
     table.gotoAndStop(Data::sleeping ? 2 : 1);
     part("nightbg").visible = Data::sleeping;
+    // The sleeping horse's close-up is dimmed too, under the lamp's glow.
+    if (eng::Node* dim = clip.child("night_dim")) dim->visible = Data::sleeping;
 
     // The head.
     head::drawHead(&part("horse"), &part("neck"));
@@ -132,8 +134,9 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
     scope += part("shop/left").onClick.connect(scope.guard([this](eng::PointerEvent&) { page(-kPageWidth); }));
     scope += part("shop/right").onClick.connect(scope.guard([this](eng::PointerEvent&) { page(kPageWidth); }));
     scope += part("shop/close_shop").onClick.connect(scope.guard([this](eng::PointerEvent&) { closeShop(); }));
-    // The eyes follow the pointer while food is carried.
+    // The head breathes and blinks; the eyes follow the pointer while food is carried.
     scope += rt.scheduler.onFrame(scope.guard([this] {
+        idle_.step();
         if (dragging) gaze_.look(rt.stage().pointer());
     }));
 

@@ -96,6 +96,7 @@ private:
     void playEatingSound(int food);
 
     head::Gaze gaze_;
+    head::Idle idle_;
     bool shopOpened_ = false;
     bool flying_ = false;
     bool collided_ = false;
