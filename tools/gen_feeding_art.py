@@ -524,7 +524,11 @@ def build():
     foods = food_shapes()
     for n in range(1, 20):
         SYM[f"fd_food_{n}"] = shape(*foods[n], stroke=OUT, width=4)
-    SYM["fd_food"] = frames_clip([f"fd_food_{n}" for n in range(1, 20)])
+    # Each food has an invisible pad around it: a thin carrot is as easy to
+    # pick up from its plate as a round apple.
+    SYM["fd_food_pad"] = shape({"rect": [-50, -60, 100, 110]})
+    SYM["fd_food"] = frames_clip([f"fd_food_{n}" for n in range(1, 20)],
+                                 extra_layers=[{"name": "pad", "children": [inst("fd_food_pad")]}])
 
     for i, c in enumerate(COATS, 1):
         SYM[f"fd_headskin_{i}"] = coat_head(c)
@@ -695,7 +699,7 @@ def build():
     SYM["fd_shelves"] = {"autoplay": False, "children": shelf}
     SYM["fd_shop"] = {"autoplay": False, "children": [
         inst("fd_shop_back"), inst("fd_shelves", "shelves", x=STRIP_X),
-        inst("fd_shop_side_l"), inst("fd_shop_side_r"), inst("fd_shop_sill"), inst("fd_shop_banner"),
+        inst("fd_shop_side_l"), inst("fd_shop_side_r"), inst("fd_shop_sill"), inst("fd_shop_banner", "banner"),
         inst("fd_shop_title", "", x=420, y=4),
         # Arrows low on the side panels and the close button inside the top
         # corner: the hub's round buttons and currency counters stay over the
