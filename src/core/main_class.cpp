@@ -303,6 +303,9 @@ void MainClass::wireButtons() {
     wiring_.add("map_button", [this](eng::PointerEvent&) { mapButton(); });
     wiring_.add("minigames_button", [this](eng::PointerEvent&) { minigamesButton(); });
     wiring_.add("album_button", [this](eng::PointerEvent&) { albumButton(); });
+    wiring_.add("horse", [this](eng::PointerEvent&) {
+        if (eng::Node* horse = clip.child("horse")) horseReaction_.tapped(clip, *horse);
+    });
     wiring_.add("shop_button", [this](eng::PointerEvent& ev) { pressShop(ev); });
     wiring_.add("no_cheese", [this](eng::PointerEvent& ev) {
         eng::Node* notice = clip.child("no_cheese");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/horse_reaction.hpp"
 #include "core/overlays.hpp"
 #include "core/story_player.hpp"
 #include "engine/behaviour.hpp"
@@ -106,4 +107,5 @@ private:
     void albumButton();
 
     Wiring wiring_;
+    HorseReaction horseReaction_{rt, scope};
 };
