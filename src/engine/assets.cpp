@@ -1385,22 +1385,31 @@ Color AssetLibrary::colour(std::string_view name, Color fallback) const {
     return fallback;
 }
 
-fs::path defaultAssetDir() {
-    if (const char* env = std::getenv("BRINDLEMOOR_ASSETS"); env && *env) return env;
-    return BM_ASSET_SRC;
+fs::path installedAssetDir(const fs::path& exe) {
+    if (exe.empty()) return {};
+    std::error_code ec;
+    fs::path dir = exe.parent_path().parent_path() / "share" / "brindlemoor";
+    if (fs::is_directory(dir / "art", ec)) return dir.lexically_normal();
+    return {};
 }
 
+AssetRoots assetRoots() {
+    if (const char* env = std::getenv("BRINDLEMOOR_ASSETS"); env && *env) return {env, env, "environment"};
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (fs::path installed = installedAssetDir(ec ? fs::path{} : exe); !installed.empty())
+        return {installed, installed, "installed"};
+    return {BM_ASSET_SRC, BM_ASSET_GEN, "build tree"};
+}
+
+fs::path defaultAssetDir() { return assetRoots().source; }
+
 AssetDirs defaultAssetDirs() {
+    AssetRoots roots = assetRoots();
     AssetDirs dirs;
     dirs.fonts = "/usr/share/fonts/opentype/comic-neue";
-    if (const char* env = std::getenv("BRINDLEMOOR_ASSETS"); env && *env) {
-        fs::path root = env;
-        dirs.art = {root / "art", root / "art-gen"};
-        dirs.sounds = root / "sounds";
-    } else {
-        dirs.art = {fs::path(BM_ASSET_SRC) / "art", fs::path(BM_ASSET_GEN) / "art-gen"};
-        dirs.sounds = fs::path(BM_ASSET_GEN) / "sounds";
-    }
+    dirs.art = {roots.source / "art", roots.generated / "art-gen"};
+    dirs.sounds = roots.generated / "sounds";
     return dirs;
 }
 

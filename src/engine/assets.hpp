@@ -96,10 +96,23 @@ private:
     std::map<std::string, double> soundDurations_;
 };
 
-// Where the installed assets are: $BRINDLEMOOR_ASSETS, or the build's asset folder.
+// The folders the shipped assets come from: the hand-made ones (art/,
+// config.json, feed/, levels/) and the generated ones (art-gen/, sounds/,
+// feed pictures). Looked for in this order: $BRINDLEMOOR_ASSETS (one folder
+// holding both); ../share/brindlemoor beside the executable (an installed
+// game); the source and build trees the program was built from.
+struct AssetRoots {
+    std::filesystem::path source, generated;
+    std::string origin;  // "environment", "installed" or "build tree", for the log
+};
+AssetRoots assetRoots();
+// The installed folder for an executable at `exe`, or empty when there is none.
+std::filesystem::path installedAssetDir(const std::filesystem::path& exe);
+
+// The hand-made assets' folder (assetRoots().source).
 std::filesystem::path defaultAssetDir();
-// The art folders (source assets/art, then generated art-gen), the sound
-// folder and the font folder. With $BRINDLEMOOR_ASSETS set, all live under it.
+// The art folders (source art/, then generated art-gen/), the sound folder
+// and the font folder, under assetRoots().
 AssetDirs defaultAssetDirs();
 
 // Parsers of the art format, exposed for tools and tests; they throw
