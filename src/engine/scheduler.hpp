@@ -91,17 +91,19 @@ public:
     [[nodiscard]] Connection every(double periodMs, std::function<void()> f);
 
     // Tweens of a node's properties (duration in seconds). A tween of a node
-    // ends quietly once the node is gone.
-    Connection tween(const std::shared_ptr<Node>& node, double seconds, std::vector<TweenTo> to,
+    // ends quietly once the node is gone. Like every entry above, a tween
+    // lives as long as the Connection it returns: keep it (in a scope), or
+    // release() it for a tween that must run on by itself.
+    [[nodiscard]] Connection tween(const std::shared_ptr<Node>& node, double seconds, std::vector<TweenTo> to,
                      TweenOptions opts = {});
     // A numeric field owned by `owner` (the tween ends once the owner is gone).
-    Connection tweenValue(std::weak_ptr<void> owner, double* field, double to, double seconds,
+    [[nodiscard]] Connection tweenValue(std::weak_ptr<void> owner, double* field, double to, double seconds,
                           TweenOptions opts = {});
     // Any value through a getter and a setter, identified by `key` for kill/query.
-    Connection tweenCustom(const void* key, std::weak_ptr<void> owner, std::function<double()> get,
+    [[nodiscard]] Connection tweenCustom(const void* key, std::weak_ptr<void> owner, std::function<double()> get,
                            std::function<void(double)> set, double to, double seconds,
                            TweenOptions opts = {});
-    Connection tweenVolume(const std::shared_ptr<SoundChannel>& channel, double to, double seconds,
+    [[nodiscard]] Connection tweenVolume(const std::shared_ptr<SoundChannel>& channel, double to, double seconds,
                            TweenOptions opts = {});
 
     // Ends the target's tweens (started and waiting) in the order they were
@@ -151,8 +153,8 @@ private:
         TweenOptions opts;
         int xChannel = -1, yChannel = -1;   // for curves
     };
-    Connection addTimed(int64_t dueUnits, int64_t periodUnits, bool repeat, std::function<void()> f);
-    Connection addTween(Tween t);
+    [[nodiscard]] Connection addTimed(int64_t dueUnits, int64_t periodUnits, bool repeat, std::function<void()> f);
+    [[nodiscard]] Connection addTween(Tween t);
     void begin(Tween& t);                   // reads the start values
     void finish(Tween& t);                  // jumps to the end values and completes
     void applyTween(Tween& t, double progress);
