@@ -37,7 +37,6 @@ MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, cli
     // The shared flags start afresh with every start of the program.
     firstTimeInGame = false;
     tutorialOnlyOnce = true;
-    keysClaimed = false;
 
     // 1. The game state comes first, before anything reads it; then the
     //    configured links.
