@@ -34,10 +34,6 @@ void setVisible(const eng::Node& root, const char* name, bool on) {
 }  // namespace
 
 MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip), overlays(rt, *this) {
-    // The shared flags start afresh with every start of the program.
-    firstTimeInGame = false;
-    tutorialOnlyOnce = true;
-
     // 1. The game state comes first, before anything reads it; then the
     //    configured links.
     Data::initData(rt);

@@ -43,8 +43,7 @@ public:
     // A run of the program: the save store loaded, then the timeline with
     // the music handler, the hub menu and the settings panel (shown at x 350).
     void launch() {
-        Data::resetToDefaults();
-        Sounds::reset();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         std::map<std::string, double> durations;
         for (auto& n : SoundNames::all()) durations[n] = 10000;
@@ -69,9 +68,8 @@ public:
     }
     void stop() {
         main.reset();
-        Sounds::reset();
         rt.reset();
-        Data::resetToDefaults();
+        resetProcessState();
     }
     void restart() {
         stop();
