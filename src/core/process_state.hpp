@@ -7,5 +7,6 @@
 // and its exit panel, the feeding screen's drag flag and the cross-promotion
 // service. The program calls it as the game launches and as it ends; every
 // test fixture that touches the game calls it in set-up and tear-down. Call
-// it while the runtime the state refers to is still alive (or none is).
+// it with the runtime still alive or after it is gone (it only drops what
+// points into it).
 void resetProcessState();
