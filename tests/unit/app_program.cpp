@@ -140,10 +140,12 @@ TEST(Program, WithoutADisplayTheWindowSaysSoAndEnds) {
     } cases[] = {{"SDL's own choice", std::nullopt}, {"x11 without a server", "x11"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // No X server, and no Wayland socket where Wayland looks by default.
         const std::map<std::string, std::optional<std::string>> env = {
-            {"HOME", dir.path().string()}, {"XDG_DATA_HOME", (dir / "data").string()},
-            {"DISPLAY", std::nullopt},     {"WAYLAND_DISPLAY", std::nullopt},
-            {"SDL_VIDEODRIVER", c.driver}, {"SDL_AUDIODRIVER", "dummy"},
+            {"HOME", dir.path().string()},           {"XDG_DATA_HOME", (dir / "data").string()},
+            {"XDG_RUNTIME_DIR", dir.path().string()}, {"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt},       {"SDL_VIDEODRIVER", c.driver},
+            {"SDL_AUDIODRIVER", "dummy"},
         };
         Outcome r = runProgram({}, env, dir / "out.txt");
         ASSERT_FALSE(r.timedOut) << "the game ran on with nothing to show:\n" << r.output;
