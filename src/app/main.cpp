@@ -32,14 +32,18 @@ const char* const kUsage =
     "  --scenario FILE    run a scenario file headless (may be given more than once);\n"
     "                     exit 0 when every check held, 1 when one failed, 2 when a\n"
     "                     file could not be run\n"
-    "  --data-dir DIR     where the stores live (default ~/.local/share/brindlemoor;\n"
-    "                     scenarios get a fresh folder per file unless this is given)\n"
+    "  --data-dir DIR     where the stores live (the window's default is\n"
+    "                     ~/.local/share/brindlemoor; headless runs and scenarios\n"
+    "                     get a fresh temporary folder, one per file, unless this is given)\n"
     "  --screenshot FILE  headless: start, run --frames frames, write the screen as PNG\n"
     "  --frames N         frames to run before the screenshot (default 60)\n"
     "  --demo             show the demo scene instead of the game\n"
     "  --fullscreen       open the window full screen\n"
     "  --version          show the game's version\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "\n"
+    "Without --headless, --scenario or --screenshot the game opens a window; with\n"
+    "no display to show it on, it says so and exits with 1.\n";
 
 struct Args {
     bool headless = false;
@@ -124,10 +128,40 @@ bool start(eng::Runtime& rt, eng::GameHooks& game, bool demo) {
     return true;
 }
 
+// A folder of stores made for one run and removed when it ends.
+class RunDataDir {
+public:
+    explicit RunDataDir(fs::path p) : path(std::move(p)) {}
+    ~RunDataDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    RunDataDir(const RunDataDir&) = delete;
+    RunDataDir& operator=(const RunDataDir&) = delete;
+    const fs::path path;
+};
+
 // Runs the game (or the demo) headless for a screenshot, or in a window.
 int runGame(const Args& a) {
+    if (!a.headless) {
+        // Without a display nothing would ever show: say so before anything starts.
+        if (std::string why = eng::startVideo(); !why.empty()) {
+            std::cerr << "brindlemoor: " << why << "\n";
+            return 1;
+        }
+    }
+    // A headless run never opens the player's saves: without --data-dir its
+    // stores live in a fresh temporary folder, as a scenario's do.
+    std::optional<RunDataDir> scratch;
+    if (a.headless && !a.dataDir) {
+        scratch.emplace(eng::makeTempDataDir("headless"));
+        if (scratch->path.empty()) {
+            std::cerr << "brindlemoor: cannot make a temporary data folder for the headless run\n";
+            return 2;
+        }
+    }
     eng::RuntimeConfig config;
-    config.dataDir = a.dataDir ? *a.dataDir : eng::defaultDataDir();
+    config.dataDir = a.dataDir ? *a.dataDir : scratch ? scratch->path : eng::defaultDataDir();
     // Headless runs never need an audio device; the window uses one if there is one.
     config.sound = a.headless ? eng::makeSilentBackend() : eng::makeBestBackend();
     eng::Runtime rt(std::move(config));

@@ -3,16 +3,15 @@
 #include <stdexcept>
 
 #include "audio/music_handler.hpp"
-#include "audio/sounds.hpp"
 #include "core/bindings.hpp"
 #include "core/data.hpp"
 #include "core/fields.hpp"
 #include "core/main_class.hpp"
 #include "core/overlays.hpp"
+#include "core/process_state.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
-#include "services/mobile.hpp"
 #include "utils/util.hpp"
 
 namespace {
@@ -24,6 +23,7 @@ public:
     }
 
     eng::Clip& launch(eng::Runtime& rt) override {
+        resetProcessState();  // nothing of an earlier run in this process carries over
         auto node = rt.instantiate("main", "main");
         eng::Clip* clip = node->asClip();
         if (!clip) throw std::runtime_error("the symbol \"main\" is not a clip");
@@ -34,12 +34,8 @@ public:
 
     void shutdown() override {
         main_.reset();
-        Data::resetToDefaults();
-        fields::restoreSoundDefaults();
         // No channel or output pointer may outlive the runtime.
-        Sounds::reset();
-        Mobile::reset();
-        MainClass::exitPanel.reset();
+        resetProcessState();
     }
 
     std::optional<eng::Json> getField(const std::string& path, std::string& error) override {

@@ -34,13 +34,8 @@ void setVisible(const eng::Node& root, const char* name, bool on) {
 }  // namespace
 
 MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip), overlays(rt, *this) {
-    // The shared flags start afresh with every start of the program.
-    firstTimeInGame = false;
-    tutorialOnlyOnce = true;
-    keysClaimed = false;
-
     // The game state comes first, before anything reads it; then the
-    //    configured links.
+    // configured links.
     Data::initData(rt);
     config::load(rt);
     // The silent keep-alive loop.

@@ -33,9 +33,6 @@ public:
     static inline bool tutorialOnlyOnce = true;
     // The exit panel ("exit_panel"), for the menu and the keys.
     static inline std::weak_ptr<eng::Node> exitPanel;
-    // Set by a screen that reads the keyboard itself (the platform levels):
-    // the hub's key handler then leaves key presses alone.
-    static inline bool keysClaimed = false;
 
     // ---- Needs clock ---------------------------------------------------------
     // A repeating 5000 ms timer, created on each entry to "load"; screens stop

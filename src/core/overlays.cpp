@@ -282,9 +282,9 @@ void HubOverlays::pressExitPanel(eng::PointerEvent& ev) {
 // ---- keys and the application's life
 
 void HubOverlays::onKeyDown(eng::KeyEvent& ev) {
-    if (MainClass::keysClaimed) return;
-    // The key's default action (leaving the app) does not happen, and no
-    // other handler sees it.
+    // Only keys no screen claims reach here (the back key among them). The
+    // key's default action (leaving the app) does not happen, and no other
+    // handler sees it.
     ev.preventDefault();
     ev.stopPropagation();
     showExitPanel();

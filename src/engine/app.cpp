@@ -208,17 +208,31 @@ int gameKeyCode(int sym) {
     }
 }
 
-int runWindow(Runtime& rt, const WindowOptions& options) {
+std::string startVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return {};
     // Each touch arrives once, as a finger; the mouse stays the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
-        log::warn(std::string("window: SDL audio unavailable (") + SDL_GetError() + "); continuing without it");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log::error(std::string("window: SDL failed to start: ") + SDL_GetError());
-            return 1;
-        }
+    const std::string advice = "; start the game from a desktop session, or use --headless or --screenshot";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string("no display to show the game on (") + SDL_GetError() + ")" + advice;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool showsNothing = name == "offscreen" || name == "dummy";
+    if (showsNothing && !(asked && SDL_strcasecmp(asked, name.c_str()) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return "no display to show the game on (SDL found only its \"" + name + "\" video driver)" + advice;
+    }
+    return {};
+}
+
+int runWindow(Runtime& rt, const WindowOptions& options) {
+    // Sound opens its own device (or goes silent); the window needs only video.
+    if (std::string why = startVideo(); !why.empty()) {
+        log::error("window: " + why);
+        return 1;
     }
     int code = 0;
     {

@@ -16,7 +16,14 @@ struct WindowOptions {
     std::string title = "Brindlemoor";
 };
 
-// Runs until the window closes or the game quits. Returns the exit code.
+// Starts SDL's video for the window. Returns "" when there is a display to
+// show the game on, else one line saying why not. SDL falls back to drivers
+// that show nothing ("offscreen", "dummy") when it finds no display; those
+// count as no display unless SDL_VIDEODRIVER names them.
+std::string startVideo();
+
+// Runs until the window closes or the game quits. Returns the exit code; 1
+// when no window can be shown (no display, no renderer).
 int runWindow(Runtime& rt, const WindowOptions& options);
 
 // Renders the stage as it is now and writes the screen to `png`; needs no

@@ -30,6 +30,10 @@ int keySpan(const LayerDef& layer, size_t k, int totalFrames) {
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
+BlendMode blendOf(const std::string& name) {
+    return name == "layer" ? BlendMode::Layer : name == "erase" ? BlendMode::Erase : BlendMode::Normal;
+}
+
 constexpr int kMaxChainedGotos = 1000;
 
 }  // namespace
@@ -172,6 +176,25 @@ void Clip::enterFrame(int frame) {
 
 // ---------------------------------------------------------------- children
 
+// The settings of an instance other than its placement: its name, input
+// flags, blend and a text field's text. A new node (`before` null) takes them
+// all; a reused node takes those that differ from the key it leaves, a text
+// no longer given going back to its symbol's.
+void Clip::applyInstanceSettings(Node& n, const InstanceDef& inst, const InstanceDef* before) {
+    auto differs = [before](auto member, const InstanceDef& now) { return !before || before->*member != now.*member; };
+    if (before && differs(&InstanceDef::name, inst)) n.name = inst.name;
+    if (differs(&InstanceDef::mouseEnabled, inst)) n.mouseEnabled = inst.mouseEnabled;
+    if (differs(&InstanceDef::mouseChildren, inst)) n.mouseChildren = inst.mouseChildren;
+    if (differs(&InstanceDef::blend, inst)) n.blend = blendOf(inst.blend);
+    TextField* t = n.asText();
+    if (!t || !differs(&InstanceDef::text, inst)) return;
+    if (inst.text) {
+        t->text = *inst.text;
+    } else if (const SymbolDef* symbol = rt_.findSymbol(inst.symbol)) {
+        t->text = symbol->text;
+    }
+}
+
 void Clip::syncChildren() {
     const int total = std::max(1, def_->totalFrames);
     struct Want {
@@ -183,6 +206,7 @@ void Clip::syncChildren() {
         std::shared_ptr<Node> node;
         bool isNew = false;
         bool keyChanged = true;
+        const InstanceDef* before = nullptr;  // a reused node's instance on the key it leaves
     };
     std::vector<Want> wants;
     for (size_t li = 0; li < def_->layers.size(); ++li) {
@@ -193,7 +217,7 @@ void Clip::syncChildren() {
             int span = keySpan(layer, k, total);
             if (frame_ >= kd.frame + span) continue;
             const KeyframeDef* next = k + 1 < layer.keys.size() ? &layer.keys[k + 1] : nullptr;
-            for (const InstanceDef& inst : kd.instances) wants.push_back({li, k, &kd, next, &inst, span, nullptr, false, true});
+            for (const InstanceDef& inst : kd.instances) wants.push_back({li, k, &kd, next, &inst, span, nullptr, false, true, nullptr});
             break;
         }
     }
@@ -215,7 +239,8 @@ void Clip::syncChildren() {
             if (node && node->parent() == this) {
                 w.node = std::move(node);
                 w.keyChanged = !sameKey;
-                nextPlaced.push_back({w.layer, w.inst->id, w.inst->symbol, w.key, w.node});
+                if (!sameKey) w.before = placed_[j].inst;
+                nextPlaced.push_back({w.layer, w.inst->id, w.inst->symbol, w.key, w.inst, w.node});
                 continue;
             }
             if (sameKey) {
@@ -232,18 +257,16 @@ void Clip::syncChildren() {
                        "\" left out: " + e.what());
         }
         if (w.node) {
-            Node& n = *w.node;
-            n.mouseEnabled = w.inst->mouseEnabled;
-            n.mouseChildren = w.inst->mouseChildren;
-            n.blend = w.inst->blend == "layer"   ? BlendMode::Layer
-                      : w.inst->blend == "erase" ? BlendMode::Erase
-                                                 : BlendMode::Normal;
-            if (w.inst->text)
-                if (TextField* t = n.asText()) t->text = *w.inst->text;
-            if (Clip* c = n.asClip()) c->deferBind_ = true;
+            applyInstanceSettings(*w.node, *w.inst, nullptr);
+            if (Clip* c = w.node->asClip()) c->deferBind_ = true;
         }
-        nextPlaced.push_back({w.layer, w.inst->id, w.inst->symbol, w.key, w.node});
+        nextPlaced.push_back({w.layer, w.inst->id, w.inst->symbol, w.key, w.inst, w.node});
     }
+
+    // A reused node whose key changed follows the new key in every setting the
+    // two keys give differently; what they agree on keeps what code set.
+    for (Want& w : wants)
+        if (w.node && w.before) applyInstanceSettings(*w.node, *w.inst, w.before);
 
     // What is no longer covered leaves: its behaviours end at once, the node
     // itself is freed at the next safe point.

@@ -205,6 +205,7 @@ private:
     void build(int startFrame);
     void enterFrame(int frame);        // builds the frame's children and runs its actions
     void syncChildren();
+    void applyInstanceSettings(Node& n, const InstanceDef& inst, const InstanceDef* before);
     void requestGoto(int frame, bool play);
     void bindOnce();                   // creates the behaviour of the linkage, once
     std::string describe() const;      // for messages: symbol and node path
@@ -227,6 +228,7 @@ private:
         std::string id;
         std::string symbol;
         size_t key;                    // index of the keyframe it was last placed by
+        const InstanceDef* inst;       // that key's instance (the clip's definition outlives it)
         std::weak_ptr<Node> node;      // empty when making it failed
     };
     std::vector<Placed> placed_;

@@ -3,6 +3,7 @@
 #include "runtime.hpp"
 
 #include <cassert>
+#include <cmath>
 
 #include "log.hpp"
 
@@ -115,9 +116,22 @@ void Runtime::setFrameRate(double fps) {
     if (!(fps > 0)) {
         fps_ = 0;
         beat_ = 0;
+        stepsAtRate_ = 0;
         return;
     }
+    if (fps != fps_) stepsAtRate_ = 0;
     fps_ = fps;
+}
+
+int64_t Runtime::nextStepUnits() {
+    // The game time of the steps so far at this rate, rounded once: at 30
+    // frames a second every step is 1000 units, at a rate that does not divide
+    // a second evenly the steps differ by one unit and their sum stays exact.
+    auto elapsed = [this](int64_t steps) {
+        return std::llround(static_cast<double>(steps) * static_cast<double>(kTimeUnitsPerSecond) / fps_);
+    };
+    int64_t before = elapsed(stepsAtRate_++);
+    return elapsed(stepsAtRate_) - before;
 }
 
 void Runtime::tick() {
@@ -144,7 +158,7 @@ void Runtime::step() {
     if (fps_ <= 0) return;
     Handling handling(*this);
     sound_->beginFrame(frames_);
-    // 1. Timelines: the clips playing when the step begins, in display order.
+    // Timelines: the clips playing when the step begins, in display order.
     std::vector<std::weak_ptr<Clip>> clips;
     for (const auto& ch : stage_->children())
         if (ch) collectClips(ch, clips);
@@ -155,15 +169,15 @@ void Runtime::step() {
     // Between phases no handler is running: screens that left their frame
     // are deleted before the timers of the step, not after them.
     if (busy_ == 1) drain();
-    // 2. The dragged node follows the pointer.
+    // The dragged node follows the pointer.
     stage_->updateDrag();
-    // 3. Per-frame handlers, timers, tweens.
-    scheduler.step(1000.0 / fps_);
+    // Per-frame handlers, timers, tweens.
+    scheduler.stepUnits(nextStepUnits());
     if (busy_ == 1) drain();
-    // 4. Sound-end events.
+    // Sound-end events.
     sound_->update(scheduler.nowMs(), frames_);
     ++frames_;
-    // 5. The end of the step is a safe point (Handling collects).
+    // The end of the step is a safe point (Handling collects).
 }
 
 void Runtime::retire(std::unique_ptr<Behaviour> b) {

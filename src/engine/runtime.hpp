@@ -113,7 +113,9 @@ private:
     std::map<std::string, SymbolDef> defined_;
     int busy_ = 0;
     bool tornDown_ = false;
+    int64_t nextStepUnits();                  // game time of the next frame step
     double fps_ = kBaseFps;
+    int64_t stepsAtRate_ = 0;                 // frame steps since the rate was set
     double beat_ = 0;
     int64_t frames_ = 0;
     bool active_ = true;

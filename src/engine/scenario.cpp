@@ -917,15 +917,18 @@ Action parseLine(const std::string& command, Words& w, ParseState& st) {
     throw ScriptError{"unknown command \"" + command + "\""};
 }
 
-fs::path makeTempDataDir() {
-    std::string pattern = (fs::temp_directory_path() / "brindlemoor-scenario-XXXXXX").string();
+}  // namespace
+
+fs::path makeTempDataDir(const std::string& purpose) {
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) return {};
+    std::string pattern = (tmp / ("brindlemoor-" + purpose + "-XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) return {};
     return fs::path(buf.data());
 }
-
-}  // namespace
 
 int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks& game) {
     std::ostream& out = options.out ? *options.out : std::cout;
@@ -960,7 +963,7 @@ int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks&
     bool tempDir = dataDir.empty();
     std::error_code ec;
     if (tempDir) {
-        dataDir = makeTempDataDir();
+        dataDir = makeTempDataDir("scenario");
         if (dataDir.empty()) {
             err << label << ": error: cannot make a temporary data folder\n";
             return 2;

@@ -56,6 +56,11 @@ struct ScenarioOptions {
 inline constexpr const char* kSaveStoreName = "BrindlemoorAlpha2";
 inline constexpr const char* kSettingsStoreName = "Brindlemoor1";
 
+// A new, empty folder under the system's temporary folder, named
+// "brindlemoor-<purpose>-XXXXXX" (empty when it cannot be made). Runs that
+// must not touch the player's saves keep their stores there.
+std::filesystem::path makeTempDataDir(const std::string& purpose);
+
 // Runs one scenario file. Returns 0 when every check held, 1 when a check
 // failed, 2 when the file could not be run.
 int runScenario(const std::filesystem::path& file, const ScenarioOptions& options, GameHooks& game);

@@ -12,10 +12,9 @@
 namespace eng {
 
 namespace {
-constexpr double kDueToleranceMs = 1e-6;
-}  // namespace
 
-namespace {
+// Far beyond any game's life (about 300 years), and far from overflowing.
+constexpr double kMaxUnits = 3e14;
 
 // Seconds (or milliseconds) from callers, as a usable non-negative number.
 double sanitiseDuration(double v, const char* what) {
@@ -32,6 +31,9 @@ bool hasControlBlock(const std::weak_ptr<void>& w) {
     std::weak_ptr<void> empty;
     return w.owner_before(empty) || empty.owner_before(w);
 }
+
+// A duration already made usable, in milliseconds, as whole units of game time.
+int64_t unitsOfMs(double ms) { return std::llround(std::min(ms * kTimeUnitsPerMs, kMaxUnits)); }
 
 double quadBezier(double s, double c, double e, double t) {
     double u = 1 - t;
@@ -78,17 +80,17 @@ Connection Scheduler::onFrame(std::function<void()> f) {
 }
 
 Connection Scheduler::delayedCall(double seconds, std::function<void()> f) {
-    double ms = sanitiseDuration(seconds, "delayedCall") * 1000.0;
-    return addTimed(nowMs_ + ms, 0, false, std::move(f));
+    int64_t units = unitsOfMs(sanitiseDuration(seconds, "delayedCall") * 1000.0);
+    return addTimed(nowUnits_ + units, 0, false, std::move(f));
 }
 
 Connection Scheduler::every(double periodMs, std::function<void()> f) {
-    double ms = sanitiseDuration(periodMs, "every");
-    if (ms <= 0) log::warn("Scheduler::every: period of " + std::to_string(periodMs) + " ms; it fires once per frame step");
-    return addTimed(nowMs_ + ms, ms, true, std::move(f));
+    int64_t units = unitsOfMs(sanitiseDuration(periodMs, "every"));
+    if (units <= 0) log::warn("Scheduler::every: period of " + std::to_string(periodMs) + " ms; it fires once per frame step");
+    return addTimed(nowUnits_ + units, units, true, std::move(f));
 }
 
-Connection Scheduler::addTimed(double dueMs, double periodMs, bool repeat, std::function<void()> f) {
+Connection Scheduler::addTimed(int64_t dueUnits, int64_t periodUnits, bool repeat, std::function<void()> f) {
     if (!f) {
         log::warn("Scheduler: empty timed handler ignored");
         return {};
@@ -96,8 +98,8 @@ Connection Scheduler::addTimed(double dueMs, double periodMs, bool repeat, std::
     compactIfLarge();
     auto t = std::make_shared<Timed>();
     t->life = std::make_shared<Liveness>();
-    t->dueMs = dueMs;
-    t->periodMs = periodMs;
+    t->dueUnits = dueUnits;
+    t->periodUnits = periodUnits;
     t->repeat = repeat;
     t->seq = seq_++;
     t->fn = std::move(f);
@@ -166,8 +168,8 @@ Connection Scheduler::tween(const std::shared_ptr<Node>& node, double seconds, s
             t.channels.push_back(std::move(c));
         }
     }
-    t.durationMs = sanitiseDuration(seconds, "tween") * 1000.0;
-    t.delayMs = sanitiseDuration(opts.delay, "tween delay") * 1000.0;
+    t.durationUnits = unitsOfMs(sanitiseDuration(seconds, "tween") * 1000.0);
+    t.delayUnits = unitsOfMs(sanitiseDuration(opts.delay, "tween delay") * 1000.0);
     t.opts = std::move(opts);
     return addTween(std::move(t));
 }
@@ -200,8 +202,8 @@ Connection Scheduler::tweenCustom(const void* key, std::weak_ptr<void> owner, st
     c.set = std::move(set);
     c.to = to;
     t.channels.push_back(std::move(c));
-    t.durationMs = sanitiseDuration(seconds, "tween") * 1000.0;
-    t.delayMs = sanitiseDuration(opts.delay, "tween delay") * 1000.0;
+    t.durationUnits = unitsOfMs(sanitiseDuration(seconds, "tween") * 1000.0);
+    t.delayUnits = unitsOfMs(sanitiseDuration(opts.delay, "tween delay") * 1000.0);
     opts.through.reset();
     opts.control.reset();
     t.opts = std::move(opts);
@@ -320,43 +322,48 @@ void Scheduler::compactIfLarge() {
 // ---------------------------------------------------------------- the frame step
 
 void Scheduler::step(double dtMs) {
+    if (!(dtMs >= 0) || std::isinf(dtMs)) {
+        log::warn("Scheduler::step: bad step of " + std::to_string(dtMs) + " ms; using 0");
+        dtMs = 0;
+    }
+    stepUnits(unitsOfMs(dtMs));
+}
+
+void Scheduler::stepUnits(int64_t dt) {
     if (inStep_) {
         log::error("Scheduler::step called from inside a frame step; ignored");
         return;
     }
-    if (!(dtMs >= 0) || std::isinf(dtMs)) {
-        log::warn("Scheduler::step: bad step of " + std::to_string(dtMs) + " ms; using 0");
-        dtMs = 0;
+    if (dt < 0) {
+        log::warn("Scheduler::step: negative step of " + std::to_string(dt) + " time units; using 0");
+        dt = 0;
     }
     struct InStep {
         bool& flag;
         explicit InStep(bool& f) : flag(f) { flag = true; }
         ~InStep() { flag = false; }
     } inStep(inStep_);
-    nowMs_ += dtMs;
+    nowUnits_ += dt;
     const uint64_t seqBarrier = seq_;            // timed entries started from here on wait
     const size_t tweenBarrier = tweens_.size();  // so do tweens
 
-    // 1. Per-frame handlers.
     frame_.emit();
 
-    // 2. Due timed calls, by due time, ties in start order.
+    // Due timed calls, by due time, ties in start order.
     due_.clear();
     for (size_t i = 0; i < timed_.size(); ++i) {
         Timed& t = *timed_[i];
         if (!t.life->alive || t.seq >= seqBarrier) continue;
         if (paused_ && !t.repeat) {
-            t.dueMs += dtMs;   // a paused delayed call keeps its remaining time
+            t.dueUnits += dt;   // a paused delayed call keeps its remaining time
             continue;
         }
-        // Game time sums steps of 1000/30 ms; the tolerance keeps a 5000 ms
-        // timer on frame 150 rather than 151.
-        if (t.dueMs <= nowMs_ + kDueToleranceMs) due_.push_back(i);
+        if (t.dueUnits <= nowUnits_) due_.push_back(i);
     }
     std::sort(due_.begin(), due_.end(), [this](size_t a, size_t b) {
         const Timed& ta = *timed_[a];
         const Timed& tb = *timed_[b];
-        return ta.dueMs != tb.dueMs ? ta.dueMs < tb.dueMs : ta.seq < tb.seq;
+        return ta.dueUnits != tb.dueUnits ? ta.dueUnits < tb.dueUnits : ta.seq < tb.seq;
     });
     for (size_t k = 0; k < due_.size(); ++k) {
         std::shared_ptr<Timed> t = timed_[due_[k]];   // holds it while handlers add entries
@@ -364,7 +371,7 @@ void Scheduler::step(double dtMs) {
         if (paused_ && !t->repeat) continue;           // paused by an earlier handler
         if (t->repeat) {
             // Once per step at most: after a long step it does not fire a burst.
-            t->dueMs = std::max(t->dueMs + t->periodMs, nowMs_);
+            t->dueUnits = std::max(t->dueUnits + t->periodUnits, nowUnits_);
             t->fn();
         } else {
             t->life->alive = false;
@@ -373,7 +380,7 @@ void Scheduler::step(double dtMs) {
         }
     }
 
-    // 3. Tweens in start order.
+    // Tweens in start order.
     for (size_t i = 0; i < tweenBarrier; ++i) {
         std::shared_ptr<Tween> t = tweens_[i];
         if (!t->life->alive) continue;
@@ -382,13 +389,16 @@ void Scheduler::step(double dtMs) {
             continue;
         }
         if (paused_) continue;
-        t->elapsedMs += dtMs;
+        t->elapsedUnits += dt;
         if (!t->started) {
-            if (t->elapsedMs < t->delayMs) continue;
+            if (t->elapsedUnits < t->delayUnits) continue;
             begin(*t);
         }
-        double progress =
-            t->durationMs <= 0 ? 1.0 : std::clamp((t->elapsedMs - t->delayMs) / t->durationMs, 0.0, 1.0);
+        double progress = t->durationUnits <= 0
+                              ? 1.0
+                              : std::clamp(static_cast<double>(t->elapsedUnits - t->delayUnits) /
+                                               static_cast<double>(t->durationUnits),
+                                           0.0, 1.0);
         {
             auto keep = t->owner.lock();   // frame actions run by a setter must not free the node mid-tween
             applyTween(*t, progress);

@@ -71,9 +71,17 @@ struct TweenOptions {
     std::optional<Point> control;
 };
 
+// Game time is counted in whole units of 1/30 ms, so that a frame step at
+// 30 (or 60, or 10) frames a second is a whole number of them and time summed
+// over any number of frames is exact: a 5000 ms timer falls due on every
+// 150th frame at 30 frames a second, however long the game runs.
+inline constexpr int64_t kTimeUnitsPerMs = 30;
+inline constexpr int64_t kTimeUnitsPerSecond = 1000 * kTimeUnitsPerMs;
+
 class Scheduler {
 public:
-    double nowMs() const { return nowMs_; }   // game time: advances by the frame step only
+    int64_t nowUnits() const { return nowUnits_; }   // game time: advances by the frame step only
+    double nowMs() const { return static_cast<double>(nowUnits_) / kTimeUnitsPerMs; }
 
     // Per-frame handler.
     [[nodiscard]] Connection onFrame(std::function<void()> f);
@@ -83,17 +91,19 @@ public:
     [[nodiscard]] Connection every(double periodMs, std::function<void()> f);
 
     // Tweens of a node's properties (duration in seconds). A tween of a node
-    // ends quietly once the node is gone.
-    Connection tween(const std::shared_ptr<Node>& node, double seconds, std::vector<TweenTo> to,
+    // ends quietly once the node is gone. Like every entry above, a tween
+    // lives as long as the Connection it returns: keep it (in a scope), or
+    // release() it for a tween that must run on by itself.
+    [[nodiscard]] Connection tween(const std::shared_ptr<Node>& node, double seconds, std::vector<TweenTo> to,
                      TweenOptions opts = {});
     // A numeric field owned by `owner` (the tween ends once the owner is gone).
-    Connection tweenValue(std::weak_ptr<void> owner, double* field, double to, double seconds,
+    [[nodiscard]] Connection tweenValue(std::weak_ptr<void> owner, double* field, double to, double seconds,
                           TweenOptions opts = {});
     // Any value through a getter and a setter, identified by `key` for kill/query.
-    Connection tweenCustom(const void* key, std::weak_ptr<void> owner, std::function<double()> get,
+    [[nodiscard]] Connection tweenCustom(const void* key, std::weak_ptr<void> owner, std::function<double()> get,
                            std::function<void(double)> set, double to, double seconds,
                            TweenOptions opts = {});
-    Connection tweenVolume(const std::shared_ptr<SoundChannel>& channel, double to, double seconds,
+    [[nodiscard]] Connection tweenVolume(const std::shared_ptr<SoundChannel>& channel, double to, double seconds,
                            TweenOptions opts = {});
 
     // Ends the target's tweens (started and waiting) in the order they were
@@ -108,8 +118,10 @@ public:
     bool paused() const { return paused_; }
     void killAll();
 
-    // Runs one frame step of `dtMs` game time. Entries started during a step
-    // (by any handler) are first served by the next step.
+    // Runs one frame step of `units` of game time. Entries started during a
+    // step (by any handler) are first served by the next step.
+    void stepUnits(int64_t units);
+    // The same for a step given in milliseconds, rounded to the nearest unit.
     void step(double dtMs);
 
     // Live entries, for checks in tests and debug builds.
@@ -119,7 +131,7 @@ public:
 private:
     struct Timed {
         std::shared_ptr<Liveness> life;
-        double dueMs, periodMs;
+        int64_t dueUnits, periodUnits;
         bool repeat;              // every(): repeats, not paused; delayedCall(): once, paused by pauseAll
         uint64_t seq;
         std::function<void()> fn;
@@ -136,20 +148,20 @@ private:
         std::weak_ptr<void> owner;
         bool hasOwner;
         std::vector<Channel> channels;
-        double durationMs, delayMs, elapsedMs = 0;
+        int64_t durationUnits, delayUnits, elapsedUnits = 0;
         bool started = false;
         TweenOptions opts;
         int xChannel = -1, yChannel = -1;   // for curves
     };
-    Connection addTimed(double dueMs, double periodMs, bool repeat, std::function<void()> f);
-    Connection addTween(Tween t);
+    [[nodiscard]] Connection addTimed(int64_t dueUnits, int64_t periodUnits, bool repeat, std::function<void()> f);
+    [[nodiscard]] Connection addTween(Tween t);
     void begin(Tween& t);                   // reads the start values
     void finish(Tween& t);                  // jumps to the end values and completes
     void applyTween(Tween& t, double progress);
     void compact();
     void compactIfLarge();
 
-    double nowMs_ = 0;
+    int64_t nowUnits_ = 0;
     uint64_t seq_ = 0;
     bool paused_ = false;
     bool inStep_ = false;

@@ -139,7 +139,7 @@ bool Stage::keyDown(int code) {
     Runtime::Handling handling(rt_);
     KeyEvent ev;
     ev.code = code;
-    onKeyDown.emitUntil([&ev] { return ev.stopped; }, ev);
+    if (!routeToClaim(ev, true)) onKeyDown.emitUntil([&ev] { return ev.stopped; }, ev);
     return ev.cancelled;
 }
 
@@ -147,7 +147,55 @@ void Stage::keyUp(int code) {
     Runtime::Handling handling(rt_);
     KeyEvent ev;
     ev.code = code;
-    onKeyUp.emitUntil([&ev] { return ev.stopped; }, ev);
+    if (!routeToClaim(ev, false)) onKeyUp.emitUntil([&ev] { return ev.stopped; }, ev);
+}
+
+// ---------------------------------------------------------------- key claims
+
+bool Stage::KeyClaim::covers(int code) const {
+    if (!life->alive) return false;
+    if (allButBack) return code != keys::Back;
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+Connection Stage::claimKeys(std::vector<int> codes, KeyHandler onDown, KeyHandler onUp) {
+    KeyClaim claim;
+    claim.codes = std::move(codes);
+    claim.onDown = std::move(onDown);
+    claim.onUp = std::move(onUp);
+    return addClaim(std::move(claim));
+}
+
+Connection Stage::claimKeysButBack(KeyHandler onDown, KeyHandler onUp) {
+    KeyClaim claim;
+    claim.allButBack = true;
+    claim.onDown = std::move(onDown);
+    claim.onUp = std::move(onUp);
+    return addClaim(std::move(claim));
+}
+
+Connection Stage::addClaim(KeyClaim claim) {
+    std::erase_if(claims_, [](const auto& c) { return !c->life->alive; });
+    claim.life = std::make_shared<Liveness>();
+    Connection token(claim.life);
+    claims_.push_back(std::make_shared<KeyClaim>(std::move(claim)));
+    return token;
+}
+
+bool Stage::keyClaimed(int code) const {
+    return std::any_of(claims_.begin(), claims_.end(), [code](const auto& c) { return c->covers(code); });
+}
+
+bool Stage::routeToClaim(KeyEvent& ev, bool down) {
+    for (size_t i = claims_.size(); i-- > 0;) {
+        std::shared_ptr<KeyClaim> claim = claims_[i];   // held while its handler runs
+        if (!claim->covers(ev.code)) continue;
+        ev.preventDefault();
+        const KeyHandler& handler = down ? claim->onDown : claim->onUp;
+        if (handler) handler(ev);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- dragging

@@ -1,8 +1,11 @@
 #pragma once
 // The stage: the top of the scene tree, where pointer, touch and key input
 // arrive and are dispatched, and where dragging is handled.
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "node.hpp"
 
@@ -19,6 +22,7 @@ constexpr int Down = 40;
 constexpr int E = 69;
 }  // namespace keys
 
+// A key press or release. On the desktop Escape is the back key.
 struct KeyEvent {
     int code = 0;
     bool cancelled = false;   // the platform's default action (leaving the app) is cancelled
@@ -47,10 +51,23 @@ public:
     // its visible descendants would be, and no descendant is ever a target.
     Node* hitTest(Point p) const;
 
-    // Keys; returns true when a handler cancelled the event (back key).
+    // Keys. A key goes to the newest live claim that covers it and to no
+    // one else; it counts as cancelled (the platform does not act on it).
+    // A key no claim covers goes to onKeyDown/onKeyUp in connection order,
+    // until a handler calls stopPropagation(). keyDown returns whether the
+    // event was cancelled: claimed, or preventDefault() (the back key).
     bool keyDown(int code);
     void keyUp(int code);
     Signal<KeyEvent&> onKeyDown, onKeyUp;
+
+    // A screen claims the keys it reads; the claim lasts as long as the
+    // returned token (keep it in the screen's scope). onUp may be empty.
+    using KeyHandler = std::function<void(KeyEvent&)>;
+    [[nodiscard]] Connection claimKeys(std::vector<int> codes, KeyHandler onDown, KeyHandler onUp = {});
+    // Every key but the back key, which goes on to the hub's exit panel.
+    [[nodiscard]] Connection claimKeysButBack(KeyHandler onDown, KeyHandler onUp = {});
+    // Whether a live claim covers `code`.
+    bool keyClaimed(int code) const;
 
     // Dragging: the node follows the pointer keeping the grab offset (or its
     // origin on the pointer with lockCentre), its position kept inside
@@ -64,6 +81,16 @@ private:
     void dispatch(Node* target, Signal<PointerEvent&> Node::*sig, PointerEvent& ev);
     void updateDrag();
     Point positionOf(int touchId) const;
+    struct KeyClaim {
+        std::shared_ptr<Liveness> life;
+        std::vector<int> codes;
+        bool allButBack = false;
+        KeyHandler onDown, onUp;
+        bool covers(int code) const;
+    };
+    Connection addClaim(KeyClaim claim);
+    bool routeToClaim(KeyEvent& ev, bool down);   // false: no live claim covers the key
+    std::vector<std::shared_ptr<KeyClaim>> claims_;  // oldest first
     Runtime& rt_;
     Point pointer_;
     std::map<int, Point> positions_;           // touchId -> last position

@@ -28,17 +28,15 @@ public:
     static constexpr double kEffectMs = 500;
 
     void SetUp() override {
-        Data::resetToDefaults();
-        Sounds::reset();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         setDurations({});
         Sounds::attach(*rt);
     }
     void TearDown() override {
         node.reset();
-        Sounds::reset();
         rt.reset();
-        Data::resetToDefaults();
+        resetProcessState();
         dir.wipe();
     }
 

@@ -40,7 +40,7 @@ const char* kHubArt = R"({ "symbols": {
 class HorseshoeTest : public ::testing::Test {
 public:
     void SetUp() override {
-        test_support::resetGameState();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         rt->assets.loadArtFile(test_support::srcArt("palette.json"));
         rt->assets.loadArtFile(test_support::genArt("horseshoe.json"));
@@ -59,8 +59,7 @@ public:
     void TearDown() override {
         hub.reset();
         rt.reset();
-        Sounds::reset();
-        test_support::resetGameState();
+        resetProcessState();
         dir.wipe();
     }
 

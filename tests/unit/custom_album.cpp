@@ -18,7 +18,7 @@ namespace {
 class AlbumTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Data::resetToDefaults();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         rt->assets.loadArtFile(test_support::srcArt("palette.json"));
         rt->assets.loadArtFile(test_support::genArt("album.json"));
@@ -30,7 +30,7 @@ public:
     void TearDown() override {
         hub.reset();
         rt.reset();
-        Data::resetToDefaults();
+        resetProcessState();
         dir.wipe();
     }
 

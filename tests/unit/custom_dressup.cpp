@@ -173,13 +173,13 @@ TEST_F(DressUp, HorsesSlideOutAndInAndWrapAround) {
         EXPECT_EQ(dressUp().cursorHorse(), c.to);
         frames(6);
         EXPECT_EQ(c.outX < HorseDressUp::kHomeX, horse.x < HorseDressUp::kHomeX);  // on its way out
-        frames(7);  // 0.4 s: out, and the coat changed off the stage
+        frames(6);  // 0.4 s (12 frames): out, and the coat changed off the stage
         EXPECT_EQ(frameOf("horse/horse_1"), c.to);
         EXPECT_EQ(frameOf("horse/holder_3/sleepy_eye"), c.to);
         ASSERT_TRUE(rt->store(Data::kStoreName).committed("dressupEquippedArray"));  // saved
         EXPECT_EQ(committed("dressupEquippedArray")[0], c.from);  // nothing bought
         EXPECT_NEAR(horse.x, c.inFromX, 1e-6);  // back in from the other side
-        frames(13);
+        frames(12);
         EXPECT_NEAR(horse.x, HorseDressUp::kHomeX, 1e-6);
         EXPECT_FALSE(dressUp().horseMoving());
         EXPECT_EQ(text("item_name"), Data::dressupNameArray[0][static_cast<size_t>(c.to)]);

@@ -77,7 +77,6 @@ class ShopTest : public hub_test::HubTest {
 public:
     void SetUp() override {
         HubTest::SetUp();
-        MainClass::firstTimeInGame = false;
         rt->registry.bind<HorseDressUp>("HorseDressUp");
         rt->registry.bind<StableDeco>("StableDeco");
         sounds({{"ButtonSound", 100}, {"CashRegisterSound", 100}});
@@ -91,10 +90,6 @@ public:
         store.clear();
         store.commit();
         Data::initData(*rt);
-    }
-    void TearDown() override {
-        MainClass::firstTimeInGame = false;
-        HubTest::TearDown();
     }
 
     // The main timeline on `label`, its screen created.

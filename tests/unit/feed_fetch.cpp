@@ -335,6 +335,7 @@ namespace {
 class PanelTest : public ::testing::Test {
 public:
     void SetUp() override {
+        resetProcessState();
         rt = test_support::makeRuntime();
         rt->assets.loadArtFile(test_support::srcArt("palette.json"));
         rt->assets.loadArtFile(test_support::srcArt("settings.json"));
@@ -344,8 +345,8 @@ public:
         main->addChild(rt->instantiate("CrossPromoPanel", "ad_mc2"));
     }
     void TearDown() override {
-        Mobile::reset();
         rt.reset();
+        resetProcessState();
     }
 
     // The feed of `n` games on the server: pictures /pic/N.png (w 100 + N),

@@ -44,7 +44,8 @@ const char* kMain = R"({"symbols": {
                        {"frame": 3, "duration": 1, "children": [{"symbol": "slot", "name": "screen_6"}]},
                        {"frame": 4, "duration": 1, "children": [{"symbol": "shoe", "name": "horse_shoe"}]}]},
              {"keys": [{"frame": 2, "duration": 2, "children": [{"symbol": "marker", "name": "currentScreen"}]}]},
-             {"children": [{"symbol": "music", "name": "music_handler"}]}]}
+             {"children": [{"symbol": "music", "name": "music_handler"},
+                           {"symbol": "box", "name": "exit_panel", "visible": false}]}]}
 }})";
 
 class HubFlow : public HubTest {
@@ -96,6 +97,26 @@ TEST_F(HubFlow, ANameWithoutANeedChangesNothing) {
     hub->switchNeed("close");
     EXPECT_EQ(clip->currentLabel(), "need_3");
     EXPECT_EQ(played("ButtonSound"), 0);
+}
+
+// The keys a screen claims are its own; every other key, the back key
+// (Escape on the desktop) among them, still opens the hub's exit panel.
+TEST_F(HubFlow, ClaimedKeysStayWithTheirScreenTheRestOpenTheExitPanel) {
+    eng::Node& panel = clip->require("exit_panel");
+    std::vector<int> level;
+    eng::Scope screen;
+    screen += rt->stage().claimKeys({eng::keys::Left, eng::keys::Space},
+                                    [&](eng::KeyEvent& e) { level.push_back(e.code); });
+    EXPECT_TRUE(rt->stage().keyDown(eng::keys::Left));
+    EXPECT_FALSE(panel.visible);
+    EXPECT_TRUE(rt->stage().keyDown(eng::keys::Back));
+    EXPECT_TRUE(panel.visible);
+
+    panel.visible = false;
+    screen.close();  // the screen left: its keys are the hub's again
+    EXPECT_TRUE(rt->stage().keyDown(eng::keys::Space));
+    EXPECT_TRUE(panel.visible);
+    EXPECT_EQ(level, std::vector<int>{eng::keys::Left});
 }
 
 }  // namespace

@@ -20,16 +20,15 @@ namespace hub_test {
 class HubTest : public ::testing::Test {
 public:
     void SetUp() override {
-        test_support::resetGameState();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         rt->registry.bind<MusicHandler>("MusicHandler");
         Sounds::attach(*rt);
     }
     void TearDown() override {
         main.reset();
-        Sounds::reset();
         rt.reset();
-        test_support::resetGameState();
+        resetProcessState();
         dir.wipe();
     }
 

@@ -182,6 +182,56 @@ TEST_F(ClipTest, ChildrenComeAndGoWithTheirKeysAndKeepTheirState) {
     EXPECT_EQ(ball->x, 0);
 }
 
+// A node kept across a key change follows the new key in every setting the
+// keys give differently (the switch that read "ON" when off); settings the
+// keys agree on keep what code set.
+TEST_F(ClipTest, AReusedNodeFollowsEveryKeyedSetting) {
+    SymbolDef label;
+    label.name = "label";
+    label.kind = SymbolKind::Text;
+    label.text = "default";
+    rt->defineSymbol(label);
+    auto caption = [](std::optional<std::string> text, bool mouse, const char* blend) {
+        InstanceDef d = inst("label", "caption");
+        d.text = std::move(text);
+        d.mouseEnabled = mouse;
+        d.blend = blend;
+        return d;
+    };
+    ClipDef def;
+    def.totalFrames = 5;
+    def.autoplay = false;
+    def.layers = {layer({key(1, 1, {caption("OFF", true, "")}), key(2, 1, {caption("ON", false, "erase")}),
+                         key(3, 1, {caption(std::nullopt, false, "erase")}),
+                         key(4, 1, {caption(std::nullopt, false, "erase")}), key(5, 1, {caption("OFF", true, "")})})};
+    clipSymbol("switch", def);
+    Clip& c = onStage("switch");
+    TextField* t = c.text("caption");
+    ASSERT_NE(t, nullptr);
+
+    struct Case {
+        int frame;
+        const char* setByCode;  // text code sets after the entry (nullptr: none)
+        const char* text;
+        bool mouseEnabled;
+        BlendMode blend;
+    } cases[] = {
+        {2, nullptr, "ON", false, BlendMode::Erase},
+        {3, "42", "default", false, BlendMode::Erase},  // no text given any more: the symbol's
+        {4, nullptr, "42", false, BlendMode::Erase},    // both keys give none: code's text stays
+        {5, nullptr, "OFF", true, BlendMode::Normal},
+        {2, nullptr, "ON", false, BlendMode::Erase},    // backwards too
+    };
+    for (const Case& k : cases) {
+        c.gotoAndStop(k.frame);
+        ASSERT_EQ(c.text("caption"), t) << "frame " << k.frame << ": the node is kept";
+        EXPECT_EQ(t->text, k.text) << "frame " << k.frame;
+        EXPECT_EQ(t->mouseEnabled, k.mouseEnabled) << "frame " << k.frame;
+        EXPECT_EQ(t->blend, k.blend) << "frame " << k.frame;
+        if (k.setByCode) t->text = k.setByCode;
+    }
+}
+
 TEST_F(ClipTest, TweenedKeysInterpolateWithTheirEase) {
     auto make = [&](const std::string& name, Ease ease) {
         InstanceDef from = inst("dot", "ball", 0, 0);

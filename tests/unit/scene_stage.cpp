@@ -147,6 +147,38 @@ TEST_F(StageTest, KeysReportWhetherAHandlerCancelled) {
     EXPECT_EQ(codes, (std::vector<int>{keys::Back, keys::Left, -keys::Left}));
 }
 
+// A key goes to the newest live claim that covers it, counts as cancelled and
+// goes no further; keys no claim covers go on to the key signals.
+TEST_F(StageTest, ClaimedKeysGoToTheNewestClaimAndTheRestGoOn) {
+    std::vector<std::string> got;
+    auto note = [&](const char* who) { return [&got, who](KeyEvent& e) { got.push_back(who + std::to_string(e.code)); }; };
+    scope += stage().onKeyDown.connect(note("rest:"));
+    scope += stage().onKeyUp.connect(note("rest-up:"));
+    Scope level, lesson;
+    level += stage().claimKeys({keys::Left, keys::Space}, note("level:"), note("level-up:"));
+    lesson += stage().claimKeysButBack(note("lesson:"));
+
+    struct Press {
+        int code;
+        bool cancelled;
+    } presses[] = {{keys::Left, true}, {keys::Back, false}, {keys::E, true}};
+    for (const Press& p : presses) EXPECT_EQ(stage().keyDown(p.code), p.cancelled) << p.code;
+    stage().keyUp(keys::Left);  // the newest claim has no release handler: it still takes the key
+    EXPECT_EQ(got, (std::vector<std::string>{"lesson:37", "rest:16777238", "lesson:69"}));
+    EXPECT_TRUE(stage().keyClaimed(keys::E));
+    EXPECT_FALSE(stage().keyClaimed(keys::Back));
+
+    got.clear();
+    lesson.close();  // the claim ends with its token
+    stage().keyDown(keys::Left);
+    stage().keyUp(keys::Left);
+    stage().keyDown(keys::E);
+    level.close();
+    stage().keyDown(keys::Left);
+    EXPECT_EQ(got, (std::vector<std::string>{"level:37", "level-up:37", "rest:69", "rest:37"}));
+    EXPECT_FALSE(stage().keyClaimed(keys::Left));
+}
+
 TEST_F(StageTest, DraggingKeepsTheGrabOffsetInsideTheBounds) {
     group->x = 100;  // the dragged node's parent space is shifted by (100, 0)
     front->x = 20;

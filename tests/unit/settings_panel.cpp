@@ -43,8 +43,7 @@ public:
     // A run of the program: the save store loaded, then the timeline with
     // the music handler, the hub menu and the settings panel (shown at x 350).
     void launch() {
-        Data::resetToDefaults();
-        Sounds::reset();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         std::map<std::string, double> durations;
         for (auto& n : SoundNames::all()) durations[n] = 10000;
@@ -69,9 +68,8 @@ public:
     }
     void stop() {
         main.reset();
-        Sounds::reset();
         rt.reset();
-        Data::resetToDefaults();
+        resetProcessState();
     }
     void restart() {
         stop();
@@ -199,13 +197,22 @@ TEST_F(SettingsTest, LettingGoOffThePanelEndsTheDrag) {
 }
 
 TEST_F(SettingsTest, SwitchesFlipTheirFlagsAndSaveTheMainStore) {
+    // The switch's label follows its frame (the timeline keeps the text node).
+    auto label = [this](const char* name) {
+        for (const auto& child : clipOf(name).children())
+            if (const eng::TextField* t = child->asText()) return t->text;
+        return std::string("(no label)");
+    };
+    EXPECT_EQ(label("vibrateButton"), "ON");
     tap(clipOf("vibrateButton"));
     EXPECT_EQ(clipOf("vibrateButton").currentFrame(), 2);
+    EXPECT_EQ(label("vibrateButton"), "OFF");
     EXPECT_FALSE(Data::vibrationStatus);
     EXPECT_EQ(rt->store(Data::kStoreName).committed("vibrationStatus"), eng::Json(false));
     EXPECT_TRUE(Data::notificationsStatus);
     tap(clipOf("vibrateButton"));
     EXPECT_EQ(clipOf("vibrateButton").currentFrame(), 1);
+    EXPECT_EQ(label("vibrateButton"), "ON");
     EXPECT_EQ(rt->store(Data::kStoreName).committed("vibrationStatus"), eng::Json(true));
 
     tap(clipOf("notifButton"));

@@ -20,12 +20,12 @@ constexpr double kStartSec = test_support::kStartMs / 1000;  // the scenario run
 class StateTest : public ::testing::Test {
 public:
     void SetUp() override {
-        test_support::resetGameState();
+        resetProcessState();
         start();
     }
     void TearDown() override {
         rt.reset();
-        test_support::resetGameState();
+        resetProcessState();
         dir.wipe();
     }
 

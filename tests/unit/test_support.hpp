@@ -1,7 +1,9 @@
 #pragma once
 // Set-up shared by the unit tests: a data folder of their own, a runtime on a
-// virtual clock with the silent sound backend, the game's static state put
-// back to its defaults, log capture, and paths of the game's art.
+// virtual clock with the silent sound backend, log capture, and paths of the
+// game's art. Fixtures that touch the game put its process-wide state back
+// with resetProcessState() in set-up and, once the runtime is gone, in
+// tear-down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "core/data.hpp"
 #include "core/fields.hpp"
+#include "core/process_state.hpp"
 #include "engine/assets.hpp"
 #include "engine/clock.hpp"
 #include "engine/log.hpp"
@@ -76,12 +79,6 @@ inline std::unique_ptr<eng::Runtime> makeRuntime(const std::filesystem::path& da
 
 // The virtual clock of a runtime made by makeRuntime.
 inline eng::VirtualClock& virtualClock(eng::Runtime& rt) { return dynamic_cast<eng::VirtualClock&>(rt.clock()); }
-
-// The game record and the volume fields back to a new game's values.
-inline void resetGameState() {
-    Data::resetToDefaults();
-    fields::restoreSoundDefaults();
-}
 
 // Collects the warnings and errors logged while it lives (from any thread)
 // and puts the previous sink back after.

@@ -12,6 +12,7 @@
 #include "engine/runtime.hpp"
 #include "engine/scheduler.hpp"
 #include "engine/sound.hpp"
+#include "test_support.hpp"
 
 using namespace eng;
 
@@ -337,6 +338,40 @@ TEST_F(SchedulerTest, TimerCountsAndCompletes) {
     EXPECT_EQ(forever, 50);
 }
 
+// Game time is exact however long the game runs: the needs clock's 5000 ms
+// timer ticks on every 150th frame at 30 frames a second for hours, a delayed
+// call of 5 s started late in the run lands 150 frames on, and rates that do
+// not divide a second evenly keep their sum exact too.
+TEST(GameTime, TimersStayOnTheirFrameForHours) {
+    struct Case {
+        double fps;
+        int64_t framesPerTick;
+    } cases[] = {{30, 150}, {60, 300}, {10, 50}, {7, 35}};
+    for (const Case& c : cases) {
+        auto rt = test_support::makeRuntime();
+        rt->setFrameRate(c.fps);
+        Timer needs(rt->scheduler, 5000);
+        int64_t ticks = 0, lateTicks = 0;
+        Scope scope;
+        scope += needs.onTimer.connect([&] {
+            ++ticks;
+            if (rt->frameCount() + 1 != ticks * c.framesPerTick) ++lateTicks;
+        });
+        needs.start();
+        const int64_t frames = static_cast<int64_t>(c.fps * 3600 * 2);  // two hours of play
+        for (int64_t f = 0; f < frames; ++f) rt->step();
+        EXPECT_EQ(ticks, frames / c.framesPerTick) << c.fps << " fps";
+        EXPECT_EQ(lateTicks, 0) << c.fps << " fps";
+        EXPECT_EQ(rt->scheduler.nowUnits(), frames * kTimeUnitsPerSecond / static_cast<int64_t>(c.fps));
+
+        int64_t calledOn = 0;
+        const int64_t startedOn = rt->frameCount();
+        scope += rt->scheduler.delayedCall(5, [&] { calledOn = rt->frameCount() + 1; });
+        for (int64_t f = 0; f < c.framesPerTick; ++f) rt->step();
+        EXPECT_EQ(calledOn, startedOn + c.framesPerTick) << c.fps << " fps";
+    }
+}
+
 TEST_F(SchedulerTest, ScopeEndsEverythingItHolds) {
     double v = 0;
     int calls = 0;
@@ -456,9 +491,11 @@ TEST_F(SchedulerTest, CurvesThroughAPointAndByAControlPoint) {
         sched.step(0);
         EXPECT_EQ(node->x, 0);
         EXPECT_EQ(node->y, 0);
+        // Game time runs in whole 1/30 ms units: the step of 707.1067... ms
+        // is 707.1 ms, which puts the point about a thousandth off.
         sched.step(c.halfTimeFraction * 1000);
-        EXPECT_NEAR(node->x, c.expectedHalf.x, 1e-9);
-        EXPECT_NEAR(node->y, c.expectedHalf.y, 1e-9);
+        EXPECT_NEAR(node->x, c.expectedHalf.x, 2e-3);
+        EXPECT_NEAR(node->y, c.expectedHalf.y, 2e-3);
         sched.step(1000);
         EXPECT_EQ(node->x, 100);
         EXPECT_EQ(node->y, c.tweenY ? 100 : 0);
