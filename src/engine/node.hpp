@@ -204,6 +204,7 @@ protected:
 private:
     void build(int startFrame);
     void enterFrame(int frame);        // builds the frame's children and runs its actions
+    void removeItself();               // the "remove" frame action
     void syncChildren();
     void requestGoto(int frame, bool play);
     void bindOnce();                   // creates the behaviour of the linkage, once
