@@ -7,6 +7,7 @@
 
 #include "engine/behaviour.hpp"
 #include "engine/node.hpp"
+#include "engine/render.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
 #include "engine/time_group.hpp"
@@ -144,6 +145,41 @@ TEST_F(RunEngine, TheRemoveActionTakesTheClipOutOfItsParent) {
     EXPECT_EQ(Burst::retired, 1);
     EXPECT_EQ(late, 0) << "actions after the removal do not run";
     EXPECT_TRUE(burst.expired()) << "freed at the end of the step";
+}
+
+// A panel growing from scale 0 passes through scales like 1e-9 in its first
+// frame; at the filtered qualities that used to break the frame surface for
+// the rest of the run.
+TEST(RunEngineRender, ANearlyCollapsedNodeLeavesTheFrameWhole) {
+    for (auto quality : {eng::RenderQuality::Low, eng::RenderQuality::Medium, eng::RenderQuality::High}) {
+        eng::Renderer r;
+        r.setQuality(quality);
+        auto stage = std::make_shared<eng::Node>("stage");
+        auto square = [](double x, eng::Color c) {
+            auto n = std::make_shared<eng::Node>();
+            auto d = std::make_shared<eng::Drawing>();
+            eng::VectorPath p;
+            p.ops = {{eng::PathOp::Kind::Move, {{0, 0}}}, {eng::PathOp::Kind::Line, {{200, 0}}},
+                     {eng::PathOp::Kind::Line, {{200, 200}}}, {eng::PathOp::Kind::Line, {{0, 200}}},
+                     {eng::PathOp::Kind::Close, {}}};
+            p.fill = eng::Paint::solid(c);
+            d->paths.push_back(std::move(p));
+            n->drawing = d;
+            n->x = x;
+            return n;
+        };
+        auto panel = square(600, {255, 0, 0, 255});
+        panel->scaleX = panel->scaleY = 1e-9;
+        stage->addChild(panel);
+        r.renderFrame(*stage);
+        r.renderFrame(*stage);
+        stage->addChild(square(100, {0, 0, 255, 255}));
+        panel->scaleX = panel->scaleY = 1;
+        r.renderFrame(*stage);
+        auto px = [&](int x, int y) { return r.framePixels()[y * eng::kScreenWidth + x - static_cast<int>(eng::kScreenLeft)]; };
+        EXPECT_EQ(px(150, 100), 0xff0000ffu) << "quality " << static_cast<int>(quality);
+        EXPECT_EQ(px(700, 100), 0xffff0000u) << "quality " << static_cast<int>(quality);
+    }
 }
 
 }  // namespace
