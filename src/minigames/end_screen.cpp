@@ -54,7 +54,7 @@ void EndScreen::open() {
 }
 
 void EndScreen::hide() {
-    listening_.reset();
+    stopListening();
     screen_.visible = false;
     panel_.visible = false;
 }

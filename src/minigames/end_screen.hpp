@@ -37,6 +37,8 @@ public:
     // Stops listening to the buttons and hides the screen and its panel.
     void hide();
     bool shown() const;
+    // The buttons take no more taps (the minigame is going).
+    void stopListening() { listening_.reset(); }
 
     eng::Node& panel() { return panel_; }
 

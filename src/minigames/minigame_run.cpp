@@ -23,7 +23,7 @@ eng::Node& part(eng::Clip& clip, const char* name) { return clip.require(name); 
 
 MinigameRun::MinigameRun(eng::Runtime& rt, eng::Clip& clip, int number)
     : eng::Behaviour(rt, clip),
-      hud(rt, part(clip, "hudMc"), scope),
+      hud(rt, part(clip, "hudMc")),
       endScreen(rt, part(clip, "endScreenMc"), scope,
                 {[this] { restartGame(); }, [this] { exitToStable(); }}),
       play(rt.scheduler),
@@ -85,7 +85,10 @@ void MinigameRun::endRun(EndedBy how, double delaySeconds) {
 }
 
 void MinigameRun::onRetire() {
+    // What the base holds outside `scope` ends with it.
     play.stop();
+    runScope_.reset();
+    endScreen.stopListening();
     onLeave();
 }
 

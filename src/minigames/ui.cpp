@@ -7,9 +7,8 @@
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 
-UI::UI(eng::Runtime& rt, eng::Node& hud, eng::Scope& owner)
+UI::UI(eng::Runtime& rt, eng::Node& hud)
     : rt_(rt),
-      owner_(owner),
       lifeMc_(hud.require("lifeMc")),
       mask_(hud.require("lifeMc/maskMc")),
       heart_(hud.require("lifeMc/heartMc")),
@@ -28,7 +27,7 @@ std::string UI::whole(double value) {
     return std::to_string(static_cast<long long>(cut));
 }
 
-void UI::pulse(eng::Node& box) {
+void UI::pulse(eng::Node& box, eng::Connection& slot) {
     // A pulse that starts while one runs starts again from the rest size, so
     // quick changes never leave the box grown.
     rt_.scheduler.killTweensOf(&box);
@@ -36,22 +35,22 @@ void UI::pulse(eng::Node& box) {
     eng::TweenOptions there;
     there.repeat = 1;
     there.yoyo = true;
-    owner_ += rt_.scheduler.tween(box.shared_from_this(), kPulseSeconds,
-                                  {{eng::TweenProp::ScaleX, kPulseScale}, {eng::TweenProp::ScaleY, kPulseScale}},
-                                  std::move(there));
+    slot = rt_.scheduler.tween(box.shared_from_this(), kPulseSeconds,
+                               {{eng::TweenProp::ScaleX, kPulseScale}, {eng::TweenProp::ScaleY, kPulseScale}},
+                               std::move(there));
 }
 
 void UI::life(double value) {
     lifeMc_.visible = true;
     rt_.scheduler.killTweensOf(&mask_);
-    owner_ += rt_.scheduler.tween(mask_.shared_from_this(), kLifeSeconds, {{eng::TweenProp::ScaleX, value / 100}});
-    pulse(heart_);
+    lifeTween_ = rt_.scheduler.tween(mask_.shared_from_this(), kLifeSeconds, {{eng::TweenProp::ScaleX, value / 100}});
+    pulse(heart_, heartPulse_);
 }
 
 void UI::score(double value) {
     Data::score = value;
     scoreTxt_.text = whole(value);
-    pulse(scoreMc_);
+    pulse(scoreMc_, scorePulse_);
 }
 
 void UI::highScore(double value) {
@@ -61,11 +60,11 @@ void UI::highScore(double value) {
     else
         eng::log::warn("UI::highScore: currentMinigame " + std::to_string(n) + " has no high-score slot; shown only");
     highScoreTxt_.text = whole(value);
-    pulse(highScoreMc_);
+    pulse(highScoreMc_, highScorePulse_);
 }
 
 void UI::coins(double value) {
     Data::coins = std::isfinite(value) ? static_cast<int>(std::trunc(value)) : 0;
     coinsTxt_.text = whole(value);
-    pulse(coinsMc_);
+    pulse(coinsMc_, coinsPulse_);
 }

@@ -6,10 +6,11 @@
 // Its tweens run on the runtime's scheduler, so a paused run never freezes it.
 #include <string>
 
+#include "engine/signal.hpp"
+
 namespace eng {
 class Node;
 class Runtime;
-class Scope;
 class TextField;
 }  // namespace eng
 
@@ -19,10 +20,10 @@ public:
     static constexpr double kPulseSeconds = 0.1;   // each way
     static constexpr double kLifeSeconds = 0.25;
 
-    // Checks the HUD's parts (a miss throws, naming the part). Tweens go into
-    // `owner`, the scope of the minigame that holds the HUD. The life bar is
-    // hidden until a minigame first sets a life.
-    UI(eng::Runtime& rt, eng::Node& hud, eng::Scope& owner);
+    // Checks the HUD's parts (a miss throws, naming the part). The life bar
+    // is hidden until a minigame first sets a life. Its tweens carry no
+    // handlers and end with their nodes.
+    UI(eng::Runtime& rt, eng::Node& hud);
 
     // The bar shows `value` percent (its fill's horizontal scale goes to
     // value / 100); the heart pulses.
@@ -38,10 +39,10 @@ public:
     static std::string whole(double value);
 
 private:
-    void pulse(eng::Node& box);
+    // The latest pulse of a box (a new one replaces it) and the bar's tween.
+    void pulse(eng::Node& box, eng::Connection& slot);
 
     eng::Runtime& rt_;
-    eng::Scope& owner_;
     eng::Node& lifeMc_;
     eng::Node& mask_;
     eng::Node& heart_;
@@ -51,4 +52,5 @@ private:
     eng::TextField& scoreTxt_;
     eng::TextField& highScoreTxt_;
     eng::TextField& coinsTxt_;
+    eng::Connection heartPulse_, scorePulse_, highScorePulse_, coinsPulse_, lifeTween_;
 };
