@@ -59,10 +59,10 @@ void MinigameRun::setCoins(double value) {
     hud.coins(coins_);
 }
 
-void MinigameRun::endRun(EndedBy how, double delaySeconds) {
+void MinigameRun::endRun(EndedBy how, double delaySeconds, Pending pending) {
     if (ended_) return;
     ended_ = true;
-    play.killAll();
+    if (pending == Pending::Cancel) play.killAll();
     runScope_.reset();
     onRunEnded();
 

@@ -38,13 +38,20 @@ public:
     double coins() const { return coins_; }
     double bestScore() const { return best_; }
 
-    // Ends the run, once (later calls are ignored): stops `play` and the run's
-    // input, calls `onRunEnded`, writes `score` and `coins` of the game state,
-    // raises `highscores[N]` to the best of the run when that is greater than
-    // the stored value taken as a whole number, and opens the end screen
-    // after `delaySeconds` (on the runtime's scheduler, so a paused run does
-    // not hold it back).
-    void endRun(EndedBy how, double delaySeconds = 0);
+    // What happens to `play` when the run ends.
+    enum class Pending {
+        Cancel,   // every tween and delayed call of the run ends (the usual case)
+        Finish,   // they play out (fruit slicing's fruits finish their flights);
+                  // the minigame cancels its own next steps in onRunEnded
+    };
+
+    // Ends the run, once (later calls are ignored): stops the run's input and
+    // `play` (see Pending), calls `onRunEnded`, writes `score` and `coins` of
+    // the game state, raises `highscores[N]` to the best of the run when that
+    // is greater than the stored value taken as a whole number, and opens the
+    // end screen after `delaySeconds` (on the runtime's scheduler, so a
+    // paused run does not hold it back).
+    void endRun(EndedBy how, double delaySeconds = 0, Pending pending = Pending::Cancel);
 
     // The end screen's replay. By default the minigame is built anew through
     // the main timeline's "restart"; a minigame that replays in place
