@@ -20,7 +20,7 @@
   "hudMc" and "endScreenMc".
 
 A cup's origin is the middle of its top: it covers the coin at 55 below its
-origin. Cup k stands at x = 40 + 240 (k - 1) in the row, y 430.
+origin. Cup k stands at x = 100 + 240 (k - 1) in the row, y 430.
 
 Run as: python3 tools/gen_minigame_art.py --src assets --out build/<preset>/assets
 Standard library only; the output is the same on every run.
@@ -54,7 +54,7 @@ STRIP_AT = (50, 180)
 
 # Find the coin's row.
 ROW_Y = 430
-CUP_X0, CUP_DX = 40, 240
+CUP_X0, CUP_DX = 100, 240
 CUPS = 5
 
 GAMES = [
@@ -169,7 +169,7 @@ def hud_symbols():
     sy["mg_hud_number"] = text(34, 130, 44, colour="text_dark", outline=None)
     sy["mg_hud_heart"] = clip([inst("mg_hud_heart_shape")])
     sy["mg_hud_heart_shape"] = shape([
-        {"polygon": P(heart_poly(0, 2, 1.5)), "fill": radial(-6, -6, 1, 26, "pink_light", "red"),
+        {"polygon": P(heart_poly(0, 2, 24, n=40)), "fill": radial(-6, -6, 1, 26, "pink_light", "red"),
          "stroke": OUT, "width": 3.5},
         {"ellipse": [-8, -6, 4, 6], "fill": "#ffffffb0", "stroke": "none"},
     ])
