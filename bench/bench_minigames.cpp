@@ -14,13 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/data.hpp"
-#include "core/fields.hpp"
 #include "core/game.hpp"
 #include "core/main_class.hpp"
 #include "engine/log.hpp"
