@@ -14,6 +14,8 @@
 #include "customisation/dress_up.hpp"
 #include "customisation/stable_deco.hpp"
 #include "engine/behaviour.hpp"
+#include "minigames/albaNeagra/alba_neagra_engine.hpp"
+#include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
     // The hub and its permanent nodes.
@@ -32,4 +34,7 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<HorseDressUp>("HorseDressUp");
     registry.bind<StableDeco>("StableDeco");
     registry.bind<Album>("Album");
+    // Minigames.
+    registry.bind<MinigameMenu>("MinigameMenu");
+    registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
 }

@@ -1042,7 +1042,8 @@ private:
             else if (s == "play") a.kind = FrameAction::Kind::Play;
             else if (s == "hide") a.kind = FrameAction::Kind::Hide;
             else if (s == "hideParent") a.kind = FrameAction::Kind::HideParent;
-            else fail(p, "unknown action " + inQuotes(s) + " (\"stop\", \"play\", \"hide\", \"hideParent\", {\"goto\": ...} or {\"signal\": ...})");
+            else if (s == "remove") a.kind = FrameAction::Kind::Remove;
+            else fail(p, "unknown action " + inQuotes(s) + " (\"stop\", \"play\", \"hide\", \"hideParent\", \"remove\", {\"goto\": ...} or {\"signal\": ...})");
             return a;
         }
         if (!v.is_object()) fail(p, "an action is \"stop\", \"play\", {\"goto\": frame or label} or {\"signal\": name}");

@@ -138,6 +138,10 @@ void Clip::enterFrame(int frame) {
         auto it = def_->actions.find(frame);
         if (it != def_->actions.end()) {
             for (const FrameAction& a : it->second) {
+                if (a.kind == FrameAction::Kind::Remove) {
+                    removeItself();
+                    break;
+                }
                 switch (a.kind) {
                     case FrameAction::Kind::Stop: playing_ = false; break;
                     case FrameAction::Kind::Play: playing_ = true; break;
@@ -154,6 +158,7 @@ void Clip::enterFrame(int frame) {
                     case FrameAction::Kind::HideParent:
                         if (parent()) parent()->visible = false;
                         break;
+                    case FrameAction::Kind::Remove: break;
                 }
             }
         }
@@ -172,6 +177,16 @@ void Clip::enterFrame(int frame) {
         }
         frame = g.frame;
     }
+}
+
+void Clip::removeItself() {
+    playing_ = false;
+    pending_.reset();
+    if (!parent()) return;
+    // Off the timeline like any node a frame drops: its screens retire and
+    // the node is freed at the next safe point.
+    retireSubtree(rt_);
+    rt_.keepUntilCollect(parent()->removeChild(this));
 }
 
 // ---------------------------------------------------------------- children

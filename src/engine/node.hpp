@@ -204,6 +204,7 @@ protected:
 private:
     void build(int startFrame);
     void enterFrame(int frame);        // builds the frame's children and runs its actions
+    void removeItself();               // the "remove" frame action
     void syncChildren();
     void applyInstanceSettings(Node& n, const InstanceDef& inst, const InstanceDef* before);
     void requestGoto(int frame, bool play);

@@ -31,6 +31,7 @@ constexpr int kPad = 2;                            // transparent border around 
 constexpr double kMaxCachePixels = 4096.0 * 4096.0; // larger rasters are drawn directly
 constexpr double kMaxCacheSide = 8192;
 constexpr int kBucketsPerUnit = 8;                 // scale buckets of 1/8
+constexpr double kMinDeterminant = 1e-6;            // below it a node draws nothing
 constexpr int kSweepEvery = 30;                    // frames between sweeps of dead drawings
 
 cairo_matrix_t toCairo(const Matrix& m) {
@@ -799,7 +800,10 @@ struct Renderer::Impl {
     // rasterisation, whose visibility, alpha and blend mode are ignored.
     void renderNode(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own) {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
-        if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed to nothing
+        // Collapsed to nothing, or so nearly that it would show no pixel: a
+        // pattern matrix that steep makes cairo's filters fail for the whole
+        // frame surface (a panel growing from scale 0 passes through 1e-9).
+        if (!(std::abs(m.determinant()) >= kMinDeterminant) || !std::isfinite(m.determinant())) return;
         double a = own ? alpha : alpha * std::min(1.0, n.alpha);
         BlendMode blend = own ? BlendMode::Normal : n.blend;
         bool group = blend != BlendMode::Normal || (a < 1 && countParts(n, 2) > 1);

@@ -261,10 +261,23 @@ void Scheduler::applyTween(Tween& t, double progress) {
     }
 }
 
+bool Scheduler::nextRound(Tween& t) {
+    if (t.opts.repeat == 0) return false;
+    if (t.opts.repeat > 0) --t.opts.repeat;
+    if (t.opts.yoyo) t.reversed = !t.reversed;
+    // The time past the round's end carries into the next round.
+    t.elapsedUnits = t.delayUnits + std::max<int64_t>(0, t.elapsedUnits - t.delayUnits - t.durationUnits);
+    return true;
+}
+
 void Scheduler::finish(Tween& t) {
     auto keep = t.owner.lock();   // the node stays alive while its values are set
     if (!t.started) begin(t);
-    applyTween(t, 1);
+    // A yoyo ends where its last round ends: at its start values after an
+    // even number of rounds still to play backwards.
+    const int left = t.opts.repeat > 0 ? t.opts.repeat : 0;
+    const bool endsBackwards = t.opts.yoyo && ((t.reversed ? 1 : 0) + left) % 2 == 1;
+    applyTween(t, endsBackwards ? 0 : 1);
     t.life->alive = false;
     if (t.opts.onUpdate) t.opts.onUpdate();
     auto done = std::move(t.opts.onComplete);
@@ -401,9 +414,10 @@ void Scheduler::stepUnits(int64_t dt) {
                                            0.0, 1.0);
         {
             auto keep = t->owner.lock();   // frame actions run by a setter must not free the node mid-tween
-            applyTween(*t, progress);
+            applyTween(*t, roundProgress(*t, progress));
         }
         if (t->opts.onUpdate && t->life->alive) t->opts.onUpdate();
+        if (progress >= 1 && t->life->alive && nextRound(*t)) continue;
         if (progress >= 1 && t->life->alive) {
             t->life->alive = false;
             auto done = std::move(t->opts.onComplete);

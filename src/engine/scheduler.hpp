@@ -69,6 +69,13 @@ struct TweenOptions {
     std::optional<Point> through;
     // Quadratic curve for X/Y with this as the Bezier control point.
     std::optional<Point> control;
+    // Rounds after the first: 0 plays once, n plays n + 1 rounds, -1 repeats
+    // until the tween is killed. A new round starts from the same start values
+    // (the delay is not waited again); onComplete runs after the last round.
+    int repeat = 0;
+    // Every other round plays backwards (time reversed, easing included), so
+    // a pulse is `repeat = 1, yoyo = true`.
+    bool yoyo = false;
 };
 
 // Game time is counted in whole units of 1/30 ms, so that a frame step at
@@ -152,12 +159,17 @@ private:
         bool started = false;
         TweenOptions opts;
         int xChannel = -1, yChannel = -1;   // for curves
+        bool reversed = false;              // a yoyo round playing backwards
     };
     [[nodiscard]] Connection addTimed(int64_t dueUnits, int64_t periodUnits, bool repeat, std::function<void()> f);
     [[nodiscard]] Connection addTween(Tween t);
     void begin(Tween& t);                   // reads the start values
     void finish(Tween& t);                  // jumps to the end values and completes
     void applyTween(Tween& t, double progress);
+    // A round of a repeating tween ended: true when another round starts.
+    bool nextRound(Tween& t);
+    // Progress through the round as the values see it (backwards in a yoyo's return).
+    static double roundProgress(const Tween& t, double progress) { return t.reversed ? 1 - progress : progress; }
     void compact();
     void compactIfLarge();
 

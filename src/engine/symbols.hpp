@@ -45,8 +45,10 @@ struct LayerDef {
 };
 
 struct FrameAction {
-    // Hide: the clip hides itself; HideParent: it hides the clip it sits in.
-    enum class Kind { Stop, Play, GotoAndStop, GotoAndPlay, Signal, Hide, HideParent };
+    // Hide: the clip hides itself; HideParent: it hides the clip it sits in;
+    // Remove: the clip stops and takes itself out of its parent (a burst that
+    // ends itself).
+    enum class Kind { Stop, Play, GotoAndStop, GotoAndPlay, Signal, Hide, HideParent, Remove };
     Kind kind = Kind::Stop;
     int frame = 0;           // goto by number (0 when by label)
     std::string label;       // goto by label, or the signal's name
