@@ -54,6 +54,8 @@ StoryPlayer::~StoryPlayer() {
     // Only tokens end here; a voice still playing is stopped by its owner's
     // ending, not by the player's destruction.
     voiceEnd_.disconnect();
+    coverTurn_.disconnect();
+    duckEnd_.disconnect();
     scope_.close();
 }
 
@@ -68,8 +70,15 @@ void StoryPlayer::showStory() {
     if (!s) return;
     s->visible = true;
     if (MusicHandler* m = musicHandlerOf(root_)) m->dayToNight();
-    if (eng::Clip* p0 = page(0)) p0->play();
     currentPage += 1;
+    coverTurn_.disconnect();
+    coverTurn_ = rt_.scheduler.delayedCall(kCoverSeconds, scope_.guard([this] { turnCover(); }));
+}
+
+void StoryPlayer::turnCover() {
+    coverTurn_.disconnect();
+    if (currentPage != 1) return;  // the story was reset meanwhile
+    if (eng::Clip* p0 = page(0)) p0->play();
 }
 
 void StoryPlayer::onSignal(eng::SignalEvent& ev) {
@@ -102,24 +111,31 @@ void StoryPlayer::playNextSound() {
                        std::to_string(currentPage));
         return;
     }
+    duckEnd_.disconnect();
+    if (MusicHandler* m = musicHandlerOf(root_)) m->duckForVoice();
     voiceEnd_ = voice->onComplete.connect(scope_.guard([this] { playNextPage(); }));
 }
 
+void StoryPlayer::endDuck() {
+    duckEnd_.disconnect();
+    if (MusicHandler* m = musicHandlerOf(root_)) m->endDuck();
+}
+
 void StoryPlayer::playNextPage() {
-    // 1. Forget the voice.
     voiceEnd_.disconnect();
     voice.reset();
+    // The music comes back unless the next page's voice starts first.
+    duckEnd_.disconnect();
+    duckEnd_ = rt_.scheduler.delayedCall(kDuckHoldSeconds, scope_.guard([this] { endDuck(); }));
     if (story_.expired()) return;
-    // 2. The page that turned away goes back to rest.
+    // The page that turned away goes back to rest, the page under the
+    // current one is uncovered, and the current page turns.
     if (eng::Clip* prev = page(currentPage - 1)) {
         prev->visible = false;
         prev->gotoAndStop(1);
     }
-    // 3. The page under the current one is uncovered.
     if (eng::Clip* next = page(currentPage + 1)) next->visible = true;
-    // 4. The current page turns.
     if (eng::Clip* cur = page(currentPage)) cur->play();
-    // 5.
     currentPage += 1;
 }
 
@@ -133,8 +149,10 @@ void StoryPlayer::resetPages() {
         if (eng::Clip* p = page(n)) p->visible = true;
     }
     voiceEnd_.disconnect();
+    coverTurn_.disconnect();
     if (voice) voice->stop();
     voice.reset();
+    endDuck();
     currentPage = 0;
 }
 
