@@ -32,9 +32,24 @@ RATE = 22050
 VOICE_NAME = 'cmu_us_slt_arctic_hts'
 # HTS engine speed: 0.8 of the voice's own pace is about 140 words a minute.
 SPEED = 0.8
+# Words the voice's lexicon gets wrong (British spellings, the game's names):
+# syllables of festival's phones, each with its stress (1 main, 2 second, 0 none).
+PRONUNCIATIONS = {
+    'brindlemoor': ((('b', 'r', 'ih', 'n'), 1), (('d', 'ax', 'l'), 0), (('m', 'uh', 'r'), 2)),
+    'cosy': ((('k', 'ow'), 1), (('z', 'iy'), 0)),
+}
+
+
+def lexicon_entry(word, syllables):
+    phones = ' '.join('((%s) %d)' % (' '.join(ph), stress) for ph, stress in syllables)
+    return '(lex.add.entry (quote ("%s" nil (%s))))' % (word, phones)
+
+
 VOICE = ['-F', str(RATE), '-otype', 'riff',
          '-eval', '(voice_%s)' % VOICE_NAME,
          '-eval', '(set! hts_engine_params (append hts_engine_params \'(("-r" %s))))' % SPEED]
+for _word, _syllables in sorted(PRONUNCIATIONS.items()):
+    VOICE += ['-eval', lexicon_entry(_word, _syllables)]
 # Every page at one loudness: the speech's RMS level, with its peak kept below
 # the effects' level so it sits where the mix expects a voice.
 TARGET_RMS = 0.12
