@@ -51,8 +51,10 @@ StoryPlayer::StoryPlayer(eng::Runtime& rt, eng::Node& root, eng::Clip& story, st
 }
 
 StoryPlayer::~StoryPlayer() {
-    // Only tokens end here; a voice still playing is stopped by its owner's
-    // ending, not by the player's destruction.
+    // Only tokens end here, and the music comes back up if a voice had it
+    // ducked; a voice still playing is stopped by its owner's ending, not by
+    // the player's destruction.
+    if (ducking_) endDuck();
     voiceEnd_.disconnect();
     coverTurn_.disconnect();
     duckEnd_.disconnect();
@@ -113,11 +115,13 @@ void StoryPlayer::playNextSound() {
     }
     duckEnd_.disconnect();
     if (MusicHandler* m = musicHandlerOf(root_)) m->duckForVoice();
+    ducking_ = true;
     voiceEnd_ = voice->onComplete.connect(scope_.guard([this] { playNextPage(); }));
 }
 
 void StoryPlayer::endDuck() {
     duckEnd_.disconnect();
+    ducking_ = false;
     if (MusicHandler* m = musicHandlerOf(root_)) m->endDuck();
 }
 

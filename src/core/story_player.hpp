@@ -80,4 +80,5 @@ private:
     eng::Scope scope_;
     eng::Connection voiceEnd_;
     eng::Connection coverTurn_, duckEnd_;
+    bool ducking_ = false;   // this player has the music ducked
 };

@@ -202,6 +202,12 @@ TEST_P(Story, MusicAndAmbienceDuckUnderTheVoices) {
         EXPECT_NEAR(music.ambienceChannel->volume(), Sounds::ambienceVolume, 1e-9);
         endingsSeen.clear();
     }
+    // A player dropped while its voice reads gives the music back too.
+    player->showStory();
+    frames(kCoverFrames + 4 + 20);
+    ASSERT_TRUE(music.ducked());
+    player.reset();
+    EXPECT_FALSE(music.ducked());
 }
 
 INSTANTIATE_TEST_SUITE_P(PageArt, Story, ::testing::Bool(),
