@@ -238,7 +238,11 @@ def phrase_melody(rng, key, chords, beats, motif, density, deg, closing):
                 roots = [degree + n * o for o in range(-2, 3) if low <= degree + n * o <= high]
                 deg = nearest(roots, deg)
             elif last or strong:
-                deg = nearest(tones, deg + step, rng)
+                chosen = nearest(tones, deg + step, rng)
+                if chosen == deg and step:   # the motif moves here: so does the tune
+                    ahead = [o for o in tones if (o - deg) * step > 0]
+                    chosen = nearest(ahead, deg + step) if ahead else chosen
+                deg = chosen
             else:
                 deg = max(low, min(high, deg + step))
             if last or strong or rng.random() < density:
