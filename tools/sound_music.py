@@ -3,6 +3,7 @@ bass, pad, arpeggio and light percussion played by additive instruments) and
 ambience beds (wind, water, birds, crickets...). Every loop is seamless: notes
 and events that run past the end continue at the start, and filtered noise is
 cross-faded over the loop point."""
+import array
 import math
 
 from synth import (RATE, SCALES, TAU, add, bandpass, circular_echo, highpass, hz,
@@ -50,10 +51,21 @@ INSTRUMENTS = {
 }
 
 
+# Notes already rendered (at amplitude 1) by instrument, frequency and length:
+# a song plays the same chords and phrases many times over.
+_rendered = {}
+
+
 def play(out, inst, start, dur, m, amp, detune=0.0):
     kw = INSTRUMENTS[inst]
     f = hz(m) * (2.0 ** (detune / 1200.0))
-    note(out, start, dur, f, amp, wrap=True, **kw)
+    key = (inst, round(f, 6), round(dur, 6))
+    wave = _rendered.get(key)
+    if wave is None:
+        buf = silence(dur + kw.get('release', 0.05) * 5.0 + 0.01)
+        note(buf, 0.0, dur, f, 1.0, **kw)
+        wave = _rendered[key] = array.array('d', buf)
+    add(out, wave, start, amp, wrap=True)
 
 
 # ---------------------------------------------------------------------------
@@ -99,11 +111,39 @@ HITS = {'kick': _kick, 'snare': _snare, 'hat': _hat, 'shaker': _shaker, 'tom': _
 
 # ---------------------------------------------------------------------------
 # Composition.
+#
+# A track is a song of 8-bar sections in a form such as A B A C: A is the
+# tune, B a second tune over its own chords, C a quieter bridge, and each
+# return of A is dressed differently (a harmony voice, a second instrument).
+# The form is as long as it must be for the loop to last at least a minute.
+# Every section is two 4-bar phrases built from a 2-bar motif: the first
+# phrase stops on a chord tone (a question), the second ends on the root of
+# the section's last chord (the answer: the tonic, or the dominant that leads
+# into the next section).
+
+SECTION_BARS = 8
+MIN_LOOP_SECONDS = 60.0
+FORMS = ('ABAC', 'AABAC', 'ABACBA', 'AABACBA', 'AABACABA')
 
 RHYTHMS = {
     4: [(1, 1, 1, 1), (1.5, 0.5, 1, 1), (0.5, 0.5, 1, 2), (2, 1, 1), (1, 0.5, 0.5, 2),
         (0.5, 0.5, 0.5, 0.5, 1, 1), (1, 1, 2), (1.5, 0.5, 2)],
     3: [(1, 1, 1), (2, 1), (1.5, 0.5, 1), (1, 0.5, 0.5, 1), (1, 2), (0.5, 0.5, 1, 1)],
+}
+CALM_RHYTHMS = {4: [(2, 2), (3, 1), (2, 1, 1), (1, 1, 2)], 3: [(3,), (2, 1), (1, 2)]}
+# The bar that closes a phrase: a short pick-up and a long note.
+CLOSING_RHYTHMS = {4: [(1, 1, 2), (2, 2), (1, 3)], 3: [(1, 2), (3,)]}
+
+# The B and C sections' chords (scale degrees, one per bar) for each scale:
+# no diminished chord, and B and C end on a chord that leads home.
+SECTION_CHORDS = {
+    'major': ([3, 4, 2, 5, 3, 4, 1, 4], [5, 3, 0, 4, 5, 3, 1, 4]),
+    'lydian': ([1, 1, 0, 0, 5, 1, 4, 4], [5, 2, 1, 0, 5, 2, 1, 4]),
+    'mixolydian': ([6, 3, 0, 0, 6, 3, 4, 6], [3, 6, 0, 5, 3, 6, 1, 6]),
+    'minor': ([5, 6, 2, 2, 5, 6, 4, 4], [3, 0, 5, 6, 3, 0, 3, 4]),
+    'dorian': ([3, 0, 3, 0, 6, 2, 3, 6], [2, 3, 0, 6, 2, 3, 4, 6]),
+    'harmonic': ([5, 3, 0, 4, 5, 3, 5, 4], [3, 0, 5, 4, 3, 0, 3, 4]),
+    'pentatonic': ([3, 0, 1, 3, 2, 0, 1, 1], [1, 3, 0, 2, 1, 3, 2, 4]),
 }
 
 
@@ -119,56 +159,133 @@ class Key:
     def chord(self, degree):
         return [degree, degree + 2, degree + 4]
 
+    def size(self):
+        return len(self.steps)
 
-def melody(rng, key, chords, beats, density):
-    """Notes (start beat, length in beats, degree) over the progression, in
-    an A A' B A form: the A rhythm returns, and the last note is the tonic."""
-    bars = len(chords)
-    rhythms = RHYTHMS[beats]
-    motif_a = [rng.choice(rhythms), rng.choice(rhythms)]
-    motif_b = [rng.choice(rhythms), rng.choice(rhythms)]
-    form = []
-    for b in range(bars):
-        part = (b // 2) % 4
-        motif = motif_b if part == 2 else motif_a
-        form.append(motif[b % 2])
+
+def bar_seconds(spec):
+    return spec.get('beats', 4) * 60.0 / spec['bpm']
+
+
+def song_form(spec):
+    """The shortest form whose loop lasts at least MIN_LOOP_SECONDS."""
+    section = SECTION_BARS * bar_seconds(spec)
+    for form in FORMS:
+        if len(form) * section >= MIN_LOOP_SECONDS + 0.5:
+            return form
+    return FORMS[-1] * int(math.ceil((MIN_LOOP_SECONDS + 0.5) / (len(FORMS[-1]) * section)))
+
+
+def eight(chords):
+    return [chords[b % len(chords)] for b in range(SECTION_BARS)]
+
+
+def make_motif(rng, beats, rhythms):
+    """Two bars of rhythm with a melodic contour: (lengths, steps) per bar."""
+    motif = []
+    direction = rng.choice((1, -1))
+    for _ in range(2):
+        rhythm = rng.choice(rhythms[beats])
+        steps = []
+        for _ in rhythm:
+            if rng.random() < 0.3:
+                direction = -direction
+            steps.append(direction * rng.choice((1, 1, 1, 2)) if rng.random() < 0.85 else 0)
+        motif.append((rhythm, steps))
+    return motif
+
+
+def nearest(options, deg, rng=None):
+    best = sorted(options, key=lambda o: (abs(o - deg), rng.random() if rng else 0))
+    return best[0]
+
+
+def chord_tones(key, degree, low=-3, high=12):
+    n = key.size()
+    tones = [d + n * o for d in key.chord(degree) for o in range(-2, 3)]
+    return [t for t in tones if low <= t <= high]
+
+
+def phrase_melody(rng, key, chords, beats, motif, density, deg, closing):
+    """Notes (start beat, length, degree) of one 8-bar section and the degree
+    it ends on. The second phrase starts where the first did; bars 4 and 8
+    close a phrase, bar 8 on its chord's root. The tune keeps to about an
+    octave and a half, turning back as it nears either end."""
     notes = []
-    deg = 4 + rng.choice((0, 2))
-    for b, rhythm in enumerate(form):
-        chord = key.chord(chords[b])
+    n = key.size()
+    low, high = -1, n + 3
+    centre = (low + high) / 2.0
+    opening = deg
+    for b, degree in enumerate(chords):
+        if b == SECTION_BARS // 2:
+            deg = opening
+        rhythm, steps = motif[b % 2]
+        closes = b in (3, SECTION_BARS - 1)
+        if closes:
+            rhythm = closing[b // 4 % len(closing)]
+            steps = [steps[0]] * len(rhythm)
+        tones = chord_tones(key, degree, low, high)
         t = 0.0
         for k, length in enumerate(rhythm):
-            last = b == bars - 1 and k == len(rhythm) - 1
-            strong = (t % 2 == 0) if beats == 4 else (t == 0)
-            if last:
-                target = 7 if deg > 4 else 0
-                deg = target
-            elif strong:
-                # the chord tone closest to where the melody is
-                options = [c + 7 * o for c in chord for o in (-1, 0, 1)]
-                options = [o for o in options if 0 <= o <= 11]
-                options.sort(key=lambda o: (abs(o - deg), rng.random()))
-                deg = options[0] if rng.random() < 0.7 else options[min(1, len(options) - 1)]
+            last = closes and k == len(rhythm) - 1
+            strong = t == 0 or (beats == 4 and t == 2)
+            step = steps[k % len(steps)]
+            if deg + step > high or (step > 0 and deg > centre + 3):
+                step = -step
+            elif deg + step < low or (step < 0 and deg < centre - 3):
+                step = -step
+            if last and b == SECTION_BARS - 1:
+                roots = [degree + n * o for o in range(-2, 3) if low <= degree + n * o <= high]
+                deg = nearest(roots, deg)
+            elif last or strong:
+                chosen = nearest(tones, deg + step, rng)
+                if chosen == deg and step:   # the motif moves here: so does the tune
+                    ahead = [o for o in tones if (o - deg) * step > 0]
+                    chosen = nearest(ahead, deg + step) if ahead else chosen
+                deg = chosen
             else:
-                deg += rng.choice((-2, -1, -1, 1, 1, 2))
-                deg = max(0, min(11, deg))
-            if last or rng.random() < density:
+                deg = max(low, min(high, deg + step))
+            if last or strong or rng.random() < density:
                 notes.append((b * beats + t, length, deg))
             t += length
-    return notes
+    return notes, deg
+
+
+def harmony_below(key, chords, beats, notes):
+    """A second voice under the tune: the chord tone two or more steps below each note."""
+    out = []
+    for start, length, deg in notes:
+        bar = int(start // beats) % len(chords)
+        below = [t for t in chord_tones(key, chords[bar], -9, 14) if t <= deg - 2]
+        if below:
+            out.append((start, length, max(below)))
+    return out
 
 
 def compose(rng, spec):
     bpm = spec['bpm']
     beats = spec.get('beats', 4)
-    chords = spec['chords']
-    bars = spec.get('bars', 8)
-    chords = [chords[b % len(chords)] for b in range(bars)]
     beat = 60.0 / bpm
-    total = bars * beats * beat
+    bar = beats * beat
     key = Key(spec['key'], spec['scale'])
+    form = song_form(spec)
+    total = len(form) * SECTION_BARS * bar
     out = silence(total)
+    _rendered.clear()
     swing = spec.get('swing', 0.0)
+    b_chords, c_chords = SECTION_CHORDS[spec['scale']]
+    chords_of = {'A': eight(spec['chords']), 'B': eight(spec.get('b_chords', b_chords)),
+                 'C': eight(spec.get('c_chords', c_chords))}
+    motifs = {'A': make_motif(rng, beats, RHYTHMS), 'B': make_motif(rng, beats, RHYTHMS),
+              'C': make_motif(rng, beats, CALM_RHYTHMS)}
+    closings = {s: [rng.choice(CLOSING_RHYTHMS[beats]), rng.choice(CLOSING_RHYTHMS[beats])]
+                for s in 'ABC'}
+    hits = {hit: HITS[hit](rng) for hit in spec.get('drums', {})}
+    lead = spec['lead']
+    second = spec.get('second') or spec.get('arp') or lead
+    deg = 4
+    seen = {}
+    pads = {}
 
     def at(b):   # beat -> seconds, with a little swing on the off-beats
         whole = math.floor(b)
@@ -177,57 +294,94 @@ def compose(rng, spec):
             frac += swing
         return (whole + frac) * beat
 
-    # Pad or held chords
-    pad = spec.get('pad')
-    if pad:
-        for b, c in enumerate(chords):
-            for d in key.chord(c):
-                for det in (-6, 6):
-                    play(out, pad, b * beats * beat, beats * beat * 0.95, key.pitch(d, -1),
-                         0.07 * spec.get('pad_gain', 1.0), det)
+    for index, letter in enumerate(form):
+        turn = seen.get(letter, 0)
+        seen[letter] = turn + 1
+        first_bar = index * SECTION_BARS
+        chords = chords_of[letter]
+        calm = letter == 'C'
+        level = {'A': 1.0, 'B': 0.95, 'C': 0.8}[letter]
+        base = first_bar * beats
 
-    # Bass
-    bass = spec.get('bass')
-    pattern = spec.get('bass_pattern', [(0, 0, 2), (2, 4, 2)] if beats == 4 else [(0, 0, 2)])
-    if bass:
-        for b, c in enumerate(chords):
-            for beat_at, deg_off, length in pattern:
-                play(out, bass, at(b * beats + beat_at), length * beat * 0.9,
-                     key.pitch(c + deg_off, -2), 0.32 * spec.get('bass_gain', 1.0))
+        # Pad or held chords; fuller in the bridge.
+        pad = spec.get('pad')
+        if pad:
+            gain = 0.07 * spec.get('pad_gain', 1.0) * (1.25 if calm else 1.0)
+            for b, c in enumerate(chords):
+                held = pads.get(c)
+                if held is None:   # each chord's six voices are rendered together once
+                    held = pads[c] = silence(bar * 0.95 + INSTRUMENTS[pad]['release'] * 5.0 + 0.01)
+                    for d in key.chord(c):
+                        for det in (-6, 6):
+                            play(held, pad, 0.0, bar * 0.95, key.pitch(d, -1), 1.0, det)
+                add(out, held, (first_bar + b) * bar, gain, wrap=True)
 
-    # Arpeggio
-    arp = spec.get('arp')
-    if arp:
-        step = spec.get('arp_step', 0.5)
-        order = spec.get('arp_order', (0, 1, 2, 1))
-        for b, c in enumerate(chords):
-            tones = key.chord(c) + [c + 7]
-            n = int(round(beats / step))
-            for k in range(n):
-                d = tones[order[k % len(order)]]
-                play(out, arp, at(b * beats + k * step), step * beat * 0.9, key.pitch(d, 0),
-                     0.11 * spec.get('arp_gain', 1.0) * (1.0 if k % 2 == 0 else 0.8))
+        # Bass: the track's pattern, a livelier one in B, long notes in C.
+        bass = spec.get('bass')
+        if bass:
+            pattern = spec.get('bass_pattern', [(0, 0, 2), (2, 4, 2)] if beats == 4 else [(0, 0, 2)])
+            if letter == 'B':
+                pattern = spec.get('b_bass_pattern', [(0, 0, 1.5), (1.5, 4, 0.5), (2, 2, 2)]
+                                   if beats == 4 else [(0, 0, 2), (2, 4, 1)])
+            elif calm:
+                pattern = [(0, 0, beats)]
+            for b, c in enumerate(chords):
+                for beat_at, deg_off, length in pattern:
+                    play(out, bass, at(base + b * beats + beat_at), length * beat * 0.9,
+                         key.pitch(c + deg_off, -2), 0.32 * spec.get('bass_gain', 1.0) * level)
 
-    # Melody (and an optional second voice an octave up on the B section)
-    lead = spec['lead']
-    for start, length, deg in melody(rng, key, chords, beats, spec.get('density', 0.85)):
-        amp = 0.26 * spec.get('lead_gain', 1.0) * rng.uniform(0.85, 1.0)
+        # Arpeggio: turned round in B, half as busy in the bridge.
+        arp = spec.get('arp')
+        if arp:
+            step = spec.get('arp_step', 0.5) * (2 if calm else 1)
+            order = tuple(spec.get('arp_order', (0, 1, 2, 1)))
+            if letter == 'B':
+                order = order[::-1]
+            for b, c in enumerate(chords):
+                tones = key.chord(c) + [c + 7]
+                n = int(round(beats / step))
+                for k in range(n):
+                    d = tones[order[k % len(order)] % len(tones)]
+                    play(out, arp, at(base + b * beats + k * step), step * beat * 0.9, key.pitch(d, 0),
+                         0.11 * spec.get('arp_gain', 1.0) * level * (1.0 if k % 2 == 0 else 0.8))
+
+        # The tune: the lead in A and B (the second instrument doubling it an
+        # octave up in B), the second instrument alone in the bridge; from the
+        # second A on, a harmony voice under it.
+        notes, deg = phrase_melody(rng, key, chords, beats, motifs[letter],
+                                   spec.get('density', 0.85) * (0.8 if calm else 1.0), deg,
+                                   closings[letter])
         octave = spec.get('lead_octave', 0)
-        play(out, lead, at(start) + rng.uniform(0, 0.008), length * beat * 0.92,
-             key.pitch(deg, octave), amp)
-        second = spec.get('second')
-        bar = int(start // beats)
-        if second and (bar // 2) % 4 == 2:
-            play(out, second, at(start), length * beat * 0.9, key.pitch(deg, octave + 1),
-                 amp * 0.35)
+        voice = second if calm else lead
+        for start, length, d in notes:
+            amp = 0.26 * spec.get('lead_gain', 1.0) * rng.uniform(0.85, 1.0) * level
+            when = at(base + start) + rng.uniform(0, 0.008)
+            play(out, voice, when, length * beat * 0.92, key.pitch(d, octave), amp)
+            if letter == 'B' and spec.get('second'):
+                play(out, spec['second'], when, length * beat * 0.9, key.pitch(d, octave + 1), amp * 0.35)
+        if letter == 'A' and turn >= 1:
+            for start, length, d in harmony_below(key, chords, beats, notes):
+                play(out, spec.get('harmony', lead), at(base + start), length * beat * 0.9,
+                     key.pitch(d, octave), 0.26 * 0.45 * spec.get('lead_gain', 1.0) * level)
 
-    # Percussion: {hit: [beats within the bar]}
-    for hit, where in spec.get('drums', {}).items():
-        sample = HITS[hit](rng)
+        # Percussion: {hit: [beats within the bar]}; the bridge keeps only the
+        # lightest hit, and a section before a change of letter ends on a fill.
+        drums = spec.get('drums', {})
         gain = spec.get('drum_gain', 0.25)
-        for b in range(bars):
-            for w in where:
-                add(out, sample, at(b * beats + w), gain * rng.uniform(0.8, 1.0), wrap=True)
+        light = [h for h in ('shaker', 'hat', 'block') if h in drums][:1]
+        for hit, where in drums.items():
+            if calm and hit not in light:
+                continue
+            for b in range(SECTION_BARS):
+                for w in where:
+                    add(out, hits[hit], at(base + b * beats + w),
+                        gain * level * (0.6 if calm else 1.0) * rng.uniform(0.8, 1.0), wrap=True)
+        following = form[(index + 1) % len(form)]
+        if drums and not calm and following != letter:
+            fill = hits.get('tom') or HITS['tom'](rng)
+            last = base + (SECTION_BARS - 1) * beats
+            for k, w in enumerate((beats - 1, beats - 0.5)):
+                add(out, fill, at(last + w), gain * (0.7 + 0.2 * k), wrap=True)
 
     echo = spec.get('echo', ((0.23, 0.25), (0.37, 0.18)))
     if echo:
@@ -244,11 +398,15 @@ def _cycles(t, length, k, phase=0.0):
 
 
 def wind(rng, length, ov, amp=1.0, tone=400.0, gusts=2):
+    """Filtered noise rising and falling in `gusts` gusts over the loop, some
+    stronger than others (a slower swell over the whole loop)."""
     x = lowpass(lowpass(white(rng, length + ov), tone), tone * 1.5)
     ph = rng.uniform(0, TAU)
+    ph2 = rng.uniform(0, TAU)
+    swells = max(1, gusts // 3)
     for i in range(len(x)):
         t = i / RATE
-        x[i] *= amp * (0.55 + 0.45 * _cycles(t, length, gusts, ph))
+        x[i] *= amp * (0.55 + 0.45 * _cycles(t, length, gusts, ph)) * (0.8 + 0.2 * _cycles(t, length, swells, ph2))
     return x
 
 
@@ -368,12 +526,12 @@ def rumble(rng, length, ov, amp=1.0):
     return x
 
 
-def leaves(rng, length, ov, amp=1.0):
+def leaves(rng, length, ov, amp=1.0, rustles=3):
     x = lowpass(highpass(white(rng, length + ov), 2500), 6000)
     ph = rng.uniform(0, TAU)
     for i in range(len(x)):
         t = i / RATE
-        g = max(0.0, _cycles(t, length, 3, ph)) ** 2
+        g = max(0.0, _cycles(t, length, rustles, ph)) ** 2
         x[i] *= amp * (0.1 + 0.9 * g)
     return x
 
@@ -397,56 +555,59 @@ def ambience(rng, length, beds, events):
 # The game's tracks.
 
 def music_tracks():
+    """Every track's key, tempo, chords of its A section (one per bar) and
+    instruments; the B and C chords come from SECTION_CHORDS unless given."""
     P = {}
-    P['MusicDay'] = dict(key='G4', scale='major', bpm=96, beats=3, chords=[0, 3, 4, 0, 5, 3, 1, 4],
-                         lead='flute', arp='pluck', arp_order=(0, 1, 2), arp_step=1.0, pad='strings',
-                         bass='softbass', bass_pattern=[(0, 0, 2)], density=0.8)
-    P['MusicNight'] = dict(key='F4', scale='major', bpm=66, beats=3, bars=6,
-                           chords=[0, 5, 3, 4, 0, 4], lead='musicbox', pad='pad', pad_gain=0.9,
-                           bass='softbass', bass_pattern=[(0, 0, 3)], bass_gain=0.6, density=0.65,
+    P['MusicDay'] = dict(key='G4', scale='major', bpm=96, beats=3, chords=[0, 3, 4, 0, 5, 3, 4, 0],
+                         lead='flute', second='harp', arp='pluck', arp_order=(0, 1, 2), arp_step=1.0,
+                         pad='strings', bass='softbass', bass_pattern=[(0, 0, 2)], density=0.8)
+    P['MusicNight'] = dict(key='F4', scale='major', bpm=66, beats=3, chords=[0, 3, 0, 4, 0, 3, 4, 0],
+                           lead='musicbox', second='harp', pad='pad', pad_gain=0.9, bass='softbass',
+                           bass_pattern=[(0, 0, 3)], bass_gain=0.6, density=0.65,
                            echo=((0.31, 0.3), (0.47, 0.2)))
-    P['ZoneMusic1'] = dict(key='D4', scale='major', bpm=120, chords=[0, 4, 5, 3], lead='flute',
+    P['ZoneMusic1'] = dict(key='D4', scale='major', bpm=120, chords=[0, 4, 5, 3, 0, 3, 4, 0], lead='flute',
                            second='bell', arp='pluck', pad='strings', bass='bass',
                            drums={'kick': [0, 2], 'hat': [1, 3], 'shaker': [0.5, 1.5, 2.5, 3.5]})
-    P['ZoneMusic2'] = dict(key='G4', scale='major', bpm=108, chords=[0, 3, 1, 4], lead='marimba',
+    P['ZoneMusic2'] = dict(key='G4', scale='major', bpm=108, chords=[0, 3, 1, 4, 0, 3, 4, 0], lead='marimba',
                            second='flute', arp='harp', arp_step=1.0, pad='pad', bass='bass',
                            drums={'block': [0, 1.5, 2.5], 'shaker': [1, 3]})
-    P['ZoneMusic3'] = dict(key='D4', scale='dorian', bpm=100, chords=[0, 6, 5, 6], lead='horn',
-                           arp='harp', arp_order=(0, 1, 2, 3), pad='strings', bass='bass',
+    P['ZoneMusic3'] = dict(key='D4', scale='dorian', bpm=100, chords=[0, 6, 3, 0, 2, 6, 3, 0], lead='horn',
+                           second='harp', arp='harp', arp_order=(0, 1, 2, 3), pad='strings', bass='bass',
                            drums={'tom': [0, 2.5], 'snare': [3]}, lead_gain=0.9)
-    P['ZoneMusic4'] = dict(key='A3', scale='minor', bpm=116, chords=[0, 5, 2, 6], lead='pluck',
+    P['ZoneMusic4'] = dict(key='A3', scale='minor', bpm=116, chords=[0, 5, 2, 6, 0, 5, 6, 0], lead='pluck',
                            second='flute', arp='pluck', arp_step=0.25, arp_gain=0.7, pad='pad',
                            bass='bass', drums={'kick': [0, 1.5, 2], 'snare': [1, 3]})
-    P['ZoneMusic5'] = dict(key='E4', scale='major', bpm=126, chords=[0, 5, 3, 4], lead='bell',
-                           arp='pluck', arp_step=0.25, arp_order=(0, 1, 2, 3, 2, 1), pad='pad',
-                           bass='bass', drums={'kick': [0, 2], 'hat': [0.5, 1.5, 2.5, 3.5]})
-    P['ZoneMusic6'] = dict(key='D4', scale='pentatonic', bpm=104, chords=[0, 3, 0, 2],
-                           lead='flute', pad='pad', pad_gain=0.7, bass='softbass',
+    P['ZoneMusic5'] = dict(key='E4', scale='major', bpm=126, chords=[0, 5, 3, 4, 0, 5, 4, 0], lead='bell',
+                           second='flute', arp='pluck', arp_step=0.25, arp_order=(0, 1, 2, 3, 2, 1),
+                           pad='pad', bass='bass', drums={'kick': [0, 2], 'hat': [0.5, 1.5, 2.5, 3.5]})
+    P['ZoneMusic6'] = dict(key='D4', scale='pentatonic', bpm=104, chords=[0, 3, 0, 2, 0, 3, 2, 0],
+                           lead='flute', second='marimba', pad='pad', pad_gain=0.7, bass='softbass',
                            bass_pattern=[(0, 0, 1.5), (1.5, 0, 0.5), (2, 3, 2)],
                            drums={'tom': [0, 1, 1.5, 3], 'block': [2, 3.5]}, drum_gain=0.35)
-    P['ZoneMusic7'] = dict(key='F4', scale='major', bpm=112, chords=[0, 3, 4, 0], lead='steel',
+    P['ZoneMusic7'] = dict(key='F4', scale='major', bpm=112, chords=[0, 3, 4, 0, 5, 3, 4, 0], lead='steel',
                            second='marimba', arp='marimba', arp_order=(0, 2, 1, 2), pad='pad',
                            pad_gain=0.6, bass='bass',
                            bass_pattern=[(0, 0, 1), (1.5, 4, 0.5), (2, 0, 1), (3, 4, 1)],
                            drums={'shaker': [0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5], 'tom': [1.5, 3]},
                            swing=0.08)
-    P['ZoneMusic8'] = dict(key='Bb3', scale='mixolydian', bpm=96, chords=[0, 6, 3, 0], lead='horn',
-                           second='bell', arp='harp', arp_step=1.0, pad='strings', pad_gain=1.2,
-                           bass='bass', bass_pattern=[(0, 0, 4)], drums={'tom': [0], 'kick': [2]},
-                           lead_gain=0.9)
-    P['ZoneMusic9'] = dict(key='Eb4', scale='lydian', bpm=90, beats=3, chords=[0, 1, 4, 0, 3, 1],
-                           bars=6, lead='musicbox', second='bell', arp='harp', arp_step=0.5,
+    P['ZoneMusic8'] = dict(key='Bb3', scale='mixolydian', bpm=96, chords=[0, 6, 3, 0, 5, 6, 3, 0],
+                           lead='horn', second='bell', arp='harp', arp_step=1.0, pad='strings',
+                           pad_gain=1.2, bass='bass', bass_pattern=[(0, 0, 4)],
+                           drums={'tom': [0], 'kick': [2]}, lead_gain=0.9)
+    P['ZoneMusic9'] = dict(key='Eb4', scale='lydian', bpm=90, beats=3, chords=[0, 1, 4, 0, 5, 1, 4, 0],
+                           lead='musicbox', second='bell', arp='harp', arp_step=0.5,
                            arp_order=(0, 1, 2, 3, 2, 1), pad='pad', bass='softbass',
                            bass_pattern=[(0, 0, 3)], echo=((0.29, 0.3), (0.41, 0.22)))
-    P['ZoneMusic10'] = dict(key='E4', scale='minor', bpm=84, chords=[0, 5, 3, 4], lead='harp',
-                            arp='musicbox', arp_step=1.0, arp_order=(0, 2, 1, 3), pad='pad',
+    P['ZoneMusic10'] = dict(key='E4', scale='minor', bpm=84, chords=[0, 5, 3, 4, 0, 5, 3, 0], lead='harp',
+                            second='flute', arp='musicbox', arp_step=1.0, arp_order=(0, 2, 1, 3), pad='pad',
                             bass='softbass', bass_pattern=[(0, 0, 2), (2, 4, 2)], density=0.7,
                             drums={'block': [3.5]}, echo=((0.33, 0.3), (0.5, 0.2)))
-    P['ZoneMusic11'] = dict(key='C4', scale='harmonic', bpm=92, chords=[0, 5, 3, 4], lead='organ',
-                            arp='pluck', arp_step=0.5, arp_order=(0, 1, 2, 1), pad='strings',
-                            bass='bass', bass_pattern=[(0, 0, 1), (1, 0, 1), (2, 0, 1), (3, 4, 1)],
+    P['ZoneMusic11'] = dict(key='C4', scale='harmonic', bpm=92, chords=[0, 5, 3, 4, 0, 5, 4, 0],
+                            lead='organ', second='harp', arp='pluck', arp_step=0.5, arp_order=(0, 1, 2, 1),
+                            pad='strings', bass='bass',
+                            bass_pattern=[(0, 0, 1), (1, 0, 1), (2, 0, 1), (3, 4, 1)],
                             drums={'kick': [0, 2], 'tom': [3.5]}, lead_gain=0.75)
-    P['ZoneMusic12'] = dict(key='C4', scale='lydian', bpm=128, chords=[0, 1, 0, 4], lead='square',
+    P['ZoneMusic12'] = dict(key='C4', scale='lydian', bpm=128, chords=[0, 1, 0, 4, 0, 1, 4, 0], lead='square',
                             second='bell', arp='square', arp_step=0.25, arp_gain=0.5,
                             pad='pad', pad_gain=0.6, bass='bass',
                             drums={'kick': [0, 2], 'snare': [1, 3], 'hat': [0.5, 1.5, 2.5, 3.5]},
@@ -455,52 +616,65 @@ def music_tracks():
 
 
 def ambience_tracks():
-    L = 12.0
+    """Beds and events of every ambience loop, a little over a minute long.
+    Counts are per 12 s (c() scales them to the loop); wind gusts and waves
+    are whole cycles over the loop (g() scales them)."""
+    L = 64.0
+
+    def c(n):
+        return int(round(n * L / 12.0))
+
+    def g(n):
+        return max(1, int(round(n * L / 12.0)))
+
+    def owls(times, amp):
+        return lambda r, out: [owl(r, out, t, amp) for t in times]
+
     A = {}
-    A['AmbienceDay'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.6, 350)], [
-        lambda r, out: birds(r, out, L, 14, ('tweet', 'whistle', 'warble')),
+    A['AmbienceDay'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.6, 350, g(2))], [
+        lambda r, out: birds(r, out, L, c(14), ('tweet', 'whistle', 'warble')),
         lambda r, out: crickets(r, out, L, 1, 0.03)])
-    A['AmbienceNight'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.35, 250, 1)], [
+    A['AmbienceNight'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.35, 250, g(1))], [
         lambda r, out: crickets(r, out, L, 4, 0.1),
-        lambda r, out: owl(r, out, 7.5, 0.18)])
-    A['ZoneAmbience1'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.7, 400)], [
-        lambda r, out: birds(r, out, L, 12, ('tweet', 'whistle')),
+        owls((7.5, 29.0, 51.5), 0.18)])
+    A['ZoneAmbience1'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.7, 400, g(2))], [
+        lambda r, out: birds(r, out, L, c(12), ('tweet', 'whistle')),
         lambda r, out: crickets(r, out, L, 1, 0.04)])
-    A['ZoneAmbience2'] = lambda r: ambience(r, L, [lambda r, l, o: leaves(r, l, o, 0.35),
-                                                   lambda r, l, o: wind(r, l, o, 0.4, 300)], [
-        lambda r, out: birds(r, out, L, 18, ('tweet', 'warble', 'whistle'), 1800, 4500)])
-    A['ZoneAmbience3'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.8, 300, 3),
-                                                   lambda r, l, o: leaves(r, l, o, 0.2)], [
-        lambda r, out: owl(r, out, 3.0, 0.15),
-        lambda r, out: birds(r, out, L, 5, ('warble',), 1500, 2500)])
-    A['ZoneAmbience4'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 1.2, 500, 4)], [
-        lambda r, out: birds(r, out, L, 4, ('gull',), 900, 1300)])
+    A['ZoneAmbience2'] = lambda r: ambience(r, L, [lambda r, l, o: leaves(r, l, o, 0.35, g(3)),
+                                                   lambda r, l, o: wind(r, l, o, 0.4, 300, g(2))], [
+        lambda r, out: birds(r, out, L, c(18), ('tweet', 'warble', 'whistle'), 1800, 4500)])
+    A['ZoneAmbience3'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.8, 300, g(3)),
+                                                   lambda r, l, o: leaves(r, l, o, 0.2, g(3))], [
+        owls((3.0, 24.0, 45.5), 0.15),
+        lambda r, out: birds(r, out, L, c(5), ('warble',), 1500, 2500)])
+    A['ZoneAmbience4'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 1.2, 500, g(4))], [
+        lambda r, out: birds(r, out, L, c(4), ('gull',), 900, 1300)])
     A['ZoneAmbience5'] = lambda r: ambience(r, L, [lambda r, l, o: waterfall(r, l, o, 0.9)], [
-        lambda r, out: birds(r, out, L, 6, ('tweet',), 2500, 4000)])
-    A['ZoneAmbience6'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.4, 300)], [
-        lambda r, out: crackle(r, out, L, 90, 0.35),
+        lambda r, out: birds(r, out, L, c(6), ('tweet',), 2500, 4000)])
+    A['ZoneAmbience6'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.4, 300, g(2))], [
+        lambda r, out: crackle(r, out, L, c(90), 0.35),
         lambda r, out: distant_drums(r, out, L, 80, 0.25),
-        lambda r, out: birds(r, out, L, 6, ('whistle',), 1800, 3000)])
-    A['ZoneAmbience7'] = lambda r: ambience(r, L, [lambda r, l, o: waves(r, l, o, 1.3, 3)], [
-        lambda r, out: birds(r, out, L, 8, ('tropical', 'tweet'), 1200, 2600)])
-    A['ZoneAmbience8'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 1.4, 600, 2),
-                                                   lambda r, l, o: wind(r, l, o, 0.5, 1500, 3)], [
-        lambda r, out: birds(r, out, L, 2, ('gull',), 700, 900)])
-    A['ZoneAmbience9'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.3, 300)], [
-        lambda r, out: chimes(r, out, L, 14, 'Eb5'),
-        lambda r, out: sparkles(r, out, L, 40),
-        lambda r, out: birds(r, out, L, 6, ('warble', 'tweet'), 3000, 5000)])
-    A['ZoneAmbience10'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.8, 280, 2)], [
-        lambda r, out: owl(r, out, 2.0, 0.16),
-        lambda r, out: owl(r, out, 8.5, 0.12),
+        lambda r, out: birds(r, out, L, c(6), ('whistle',), 1800, 3000)])
+    A['ZoneAmbience7'] = lambda r: ambience(r, L, [lambda r, l, o: waves(r, l, o, 1.3, g(3))], [
+        lambda r, out: birds(r, out, L, c(8), ('tropical', 'tweet'), 1200, 2600)])
+    A['ZoneAmbience8'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 1.4, 600, g(2)),
+                                                   lambda r, l, o: wind(r, l, o, 0.5, 1500, g(3))], [
+        lambda r, out: birds(r, out, L, c(2), ('gull',), 700, 900)])
+    A['ZoneAmbience9'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.3, 300, g(2))], [
+        lambda r, out: chimes(r, out, L, c(14), 'Eb5'),
+        lambda r, out: sparkles(r, out, L, c(40)),
+        lambda r, out: birds(r, out, L, c(6), ('warble', 'tweet'), 3000, 5000)])
+    A['ZoneAmbience10'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.8, 280, g(2))], [
+        owls((2.0, 20.5, 38.0, 55.0), 0.16),
+        owls((8.5, 31.0, 47.5), 0.12),
         lambda r, out: crickets(r, out, L, 3, 0.07),
-        lambda r, out: frogs(r, out, L, 5, 0.08)])
+        lambda r, out: frogs(r, out, L, c(5), 0.08)])
     A['ZoneAmbience11'] = lambda r: ambience(r, L, [lambda r, l, o: rumble(r, l, o, 2.5),
-                                                    lambda r, l, o: wind(r, l, o, 0.7, 250, 3)], [
-        lambda r, out: crackle(r, out, L, 30, 0.15)])
-    A['ZoneAmbience12'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.6, 500, 2)], [
-        lambda r, out: birds(r, out, L, 10, ('tweet', 'whistle'), 2500, 4500),
-        lambda r, out: chimes(r, out, L, 8, 'C5', 0.08)])
+                                                    lambda r, l, o: wind(r, l, o, 0.7, 250, g(3))], [
+        lambda r, out: crackle(r, out, L, c(30), 0.15)])
+    A['ZoneAmbience12'] = lambda r: ambience(r, L, [lambda r, l, o: wind(r, l, o, 0.6, 500, g(2))], [
+        lambda r, out: birds(r, out, L, c(10), ('tweet', 'whistle'), 2500, 4500),
+        lambda r, out: chimes(r, out, L, c(8), 'C5', 0.08)])
     return A
 
 

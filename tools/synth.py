@@ -223,15 +223,21 @@ def envelope(x, points):
 
 
 def add(out, src, start=0.0, gain=1.0, wrap=False):
+    """Adds src x gain into out from `start` seconds; with `wrap` what runs
+    past the end continues at the start (loops)."""
     n = len(out)
     o = samples(start)
-    for i, v in enumerate(src):
-        j = o + i
+    m = len(src)
+    i = 0
+    while i < m and n > 0:
+        j = (o + i) % n if wrap else o + i
         if j >= n:
-            if not wrap:
-                break
-            j %= n
-        out[j] += v * gain
+            break
+        k = min(m - i, n - j)
+        out[j:j + k] = [a + b * gain for a, b in zip(out[j:j + k], src[i:i + k])]
+        i += k
+        if not wrap:
+            break
     return out
 
 

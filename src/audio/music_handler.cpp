@@ -25,8 +25,8 @@ void MusicHandler::init() {
     if (!Data::musicAndAmbienceStarted) {
         currentMusic = Data::sleeping ? SoundNames::MusicNight : SoundNames::MusicDay;
         currentAmbience = Data::sleeping ? SoundNames::AmbienceNight : SoundNames::AmbienceDay;
-        startAmbience(Sounds::ambienceVolume);
-        startMusic(Sounds::musicVolume);
+        startAmbience(ambienceLevel());
+        startMusic(musicLevel());
         Data::musicAndAmbienceStarted = true;
     }
     if (Data::dirtState == 3 && !Data::fliesStarted) playFlies();
@@ -96,10 +96,9 @@ void MusicHandler::fadeOutDone() {
     eng::TweenOptions opts;
     opts.ease = eng::Ease::QuadOut;
     startMusic(0);
-    if (musicChannel) scope += s.tweenVolume(musicChannel, Sounds::musicVolume, kFadeSeconds, opts);
+    if (musicChannel) scope += s.tweenVolume(musicChannel, musicLevel(), kFadeSeconds, opts);
     startAmbience(0);
-    if (ambienceChannel)
-        scope += s.tweenVolume(ambienceChannel, Sounds::ambienceVolume, kFadeSeconds, opts);
+    if (ambienceChannel) scope += s.tweenVolume(ambienceChannel, ambienceLevel(), kFadeSeconds, opts);
 }
 
 void MusicHandler::startMusic(double volume) {
@@ -111,7 +110,7 @@ void MusicHandler::startMusic(double volume) {
         if (!scope.open()) return;
         // Ending during a fade-out: the new pair starts when the fade ends.
         if (fadingOut_) return;
-        startMusic(musicIsMuted ? 0 : Sounds::musicVolume);
+        startMusic(musicLevel());
     });
 }
 
@@ -123,7 +122,7 @@ void MusicHandler::startAmbience(double volume) {
     ambienceEnd_ = ambienceChannel->onComplete.connect([this] {
         if (!scope.open()) return;
         if (fadingOut_) return;
-        startAmbience(Sounds::ambienceVolume);
+        startAmbience(ambienceLevel());
     });
 }
 
@@ -163,7 +162,7 @@ void MusicHandler::setMusicVolumeToZero() {
 
 void MusicHandler::setMusicVolumeToNormal() {
     musicIsMuted = false;
-    if (musicChannel) musicChannel->setVolume(Sounds::musicVolume);
+    if (musicChannel) musicChannel->setVolume(musicLevel());
 }
 
 void MusicHandler::startUpdateVolume() { followingVolumes_ = true; }
@@ -173,19 +172,50 @@ void MusicHandler::stopUpdateVolume() { followingVolumes_ = false; }
 void MusicHandler::followVolumes() {
     if (Sounds::musicVolume != currentVolume) {
         currentVolume = Sounds::musicVolume;
-        if (musicChannel && !musicIsMuted) musicChannel->setVolume(currentVolume);
+        if (musicChannel && !musicIsMuted) musicChannel->setVolume(musicLevel());
     }
     if (Sounds::ambienceVolume != currentAmbienceVolume) {
         currentAmbienceVolume = Sounds::ambienceVolume;
-        if (ambienceChannel) ambienceChannel->setVolume(currentAmbienceVolume);
+        if (ambienceChannel) ambienceChannel->setVolume(ambienceLevel());
     }
 }
 
 void MusicHandler::updateOnce() {
     currentVolume = Sounds::musicVolume;
     currentAmbienceVolume = Sounds::ambienceVolume;
-    if (musicChannel) musicChannel->setVolume(musicIsMuted ? 0 : currentVolume);
-    if (ambienceChannel) ambienceChannel->setVolume(currentAmbienceVolume);
+    if (musicChannel) musicChannel->setVolume(musicLevel());
+    if (ambienceChannel) ambienceChannel->setVolume(ambienceLevel());
+}
+
+double MusicHandler::musicLevel() const { return musicIsMuted ? 0 : Sounds::musicVolume * duck_; }
+
+double MusicHandler::ambienceLevel() const { return Sounds::ambienceVolume * duck_; }
+
+void MusicHandler::duckForVoice() {
+    if (duck_ == kDuckLevel) return;
+    duck_ = kDuckLevel;
+    glideToLevels(kDuckSeconds);
+}
+
+void MusicHandler::endDuck() {
+    if (duck_ == 1) return;
+    duck_ = 1;
+    glideToLevels(kUnduckSeconds);
+}
+
+// Moves the playing channels to their levels. During a cross-fade's fade-out
+// nothing changes: the new pair fades in to the levels of that moment.
+void MusicHandler::glideToLevels(double seconds) {
+    if (fadingOut_) return;
+    auto& s = rt.scheduler;
+    eng::TweenOptions opts;
+    opts.ease = eng::Ease::QuadOut;
+    for (auto [ch, level] : {std::pair{musicChannel, musicLevel()}, std::pair{ambienceChannel, ambienceLevel()}}) {
+        if (!ch || !ch->playing()) continue;
+        s.killTweensOf(ch.get());
+        scope += s.tweenVolume(ch, level, seconds, opts);
+    }
+    scope.compact();
 }
 
 std::string MusicHandler::playingMusic() const {

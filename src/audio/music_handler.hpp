@@ -5,6 +5,7 @@
 // the level), each played once and started again when it ends. Switching pair
 // cross-fades through silence: 0.3 s out, then the new pair 0.3 s in. The
 // flies buzz in a loop while the stable is at its dirtiest (dirtState 3).
+// While a story voice speaks, music and ambience are ducked (lowered) under it.
 #include <memory>
 #include <string>
 
@@ -36,6 +37,18 @@ public:
     void stopUpdateVolume();
     // Applies the current music and ambience volumes to their channels.
     void updateOnce();
+    // Lowers music and ambience to kDuckLevel of their volumes under a voice
+    // (over kDuckSeconds), and brings them back (over kUnduckSeconds).
+    void duckForVoice();
+    void endDuck();
+    bool ducked() const { return duck_ < 1; }
+    static constexpr double kDuckLevel = 0.3;
+    static constexpr double kDuckSeconds = 0.4;
+    static constexpr double kUnduckSeconds = 0.8;
+    // The volumes the channels are brought to: the sliders' volumes, ducked
+    // under a voice, and the music silent while muted.
+    double musicLevel() const;
+    double ambienceLevel() const;
 
     // Names of the music and ambience now playing ("" when none).
     std::string playingMusic() const;
@@ -56,6 +69,7 @@ private:
     void startAmbience(double volume);
     void playFlies();
     void followVolumes();
+    void glideToLevels(double seconds);
 
     // Listeners of the channels now in use. They are replaced with the
     // channels; every handler first checks that the scope is still open, so
@@ -63,4 +77,5 @@ private:
     eng::Connection musicEnd_, ambienceEnd_, fliesEnd_;
     bool fadingOut_ = false;
     bool followingVolumes_ = false;
+    double duck_ = 1;
 };

@@ -51,9 +51,13 @@ StoryPlayer::StoryPlayer(eng::Runtime& rt, eng::Node& root, eng::Clip& story, st
 }
 
 StoryPlayer::~StoryPlayer() {
-    // Only tokens end here; a voice still playing is stopped by its owner's
-    // ending, not by the player's destruction.
+    // Only tokens end here, and the music comes back up if a voice had it
+    // ducked; a voice still playing is stopped by its owner's ending, not by
+    // the player's destruction.
+    if (ducking_) endDuck();
     voiceEnd_.disconnect();
+    coverTurn_.disconnect();
+    duckEnd_.disconnect();
     scope_.close();
 }
 
@@ -68,8 +72,15 @@ void StoryPlayer::showStory() {
     if (!s) return;
     s->visible = true;
     if (MusicHandler* m = musicHandlerOf(root_)) m->dayToNight();
-    if (eng::Clip* p0 = page(0)) p0->play();
     currentPage += 1;
+    coverTurn_.disconnect();
+    coverTurn_ = rt_.scheduler.delayedCall(kCoverSeconds, scope_.guard([this] { turnCover(); }));
+}
+
+void StoryPlayer::turnCover() {
+    coverTurn_.disconnect();
+    if (currentPage != 1) return;  // the story was reset meanwhile
+    if (eng::Clip* p0 = page(0)) p0->play();
 }
 
 void StoryPlayer::onSignal(eng::SignalEvent& ev) {
@@ -102,24 +113,33 @@ void StoryPlayer::playNextSound() {
                        std::to_string(currentPage));
         return;
     }
+    duckEnd_.disconnect();
+    if (MusicHandler* m = musicHandlerOf(root_)) m->duckForVoice();
+    ducking_ = true;
     voiceEnd_ = voice->onComplete.connect(scope_.guard([this] { playNextPage(); }));
 }
 
+void StoryPlayer::endDuck() {
+    duckEnd_.disconnect();
+    ducking_ = false;
+    if (MusicHandler* m = musicHandlerOf(root_)) m->endDuck();
+}
+
 void StoryPlayer::playNextPage() {
-    // Forget the voice.
     voiceEnd_.disconnect();
     voice.reset();
+    // The music comes back unless the next page's voice starts first.
+    duckEnd_.disconnect();
+    duckEnd_ = rt_.scheduler.delayedCall(kDuckHoldSeconds, scope_.guard([this] { endDuck(); }));
     if (story_.expired()) return;
-    // The page that turned away goes back to rest.
+    // The page that turned away goes back to rest, the page under the
+    // current one is uncovered, and the current page turns.
     if (eng::Clip* prev = page(currentPage - 1)) {
         prev->visible = false;
         prev->gotoAndStop(1);
     }
-    // The page under the current one is uncovered.
     if (eng::Clip* next = page(currentPage + 1)) next->visible = true;
-    // The current page turns.
     if (eng::Clip* cur = page(currentPage)) cur->play();
-    // The page now showing is the current one.
     currentPage += 1;
 }
 
@@ -133,8 +153,10 @@ void StoryPlayer::resetPages() {
         if (eng::Clip* p = page(n)) p->visible = true;
     }
     voiceEnd_.disconnect();
+    coverTurn_.disconnect();
     if (voice) voice->stop();
     voice.reset();
+    endDuck();
     currentPage = 0;
 }
 

@@ -6,6 +6,11 @@
 // button. Page 0 is a cover; page n from 1 on has the voice
 // "Voice_<story>_<n>".
 //
+// The cover stands still for kCoverSeconds before it turns, long enough to be
+// seen. While a voice speaks the music and ambience are ducked under it; they
+// come back once no voice has followed for kDuckHoldSeconds (the next page's
+// voice starts sooner, so they stay low through the page turns).
+//
 // The hub and the map share the player and differ only in how a story ends:
 // the player resets the pages first and then calls the ending it was given.
 #include <functional>
@@ -38,7 +43,11 @@ public:
     StoryPlayer(const StoryPlayer&) = delete;
     StoryPlayer& operator=(const StoryPlayer&) = delete;
 
-    // Shows the story, turns to the night music and plays page 0.
+    static constexpr double kCoverSeconds = 3.0;
+    static constexpr double kDuckHoldSeconds = 1.0;
+
+    // Shows the story, turns to the night music and plays page 0 once the
+    // cover has been seen.
     void showStory();
     void playNextSound();
     void playNextPage();
@@ -47,7 +56,7 @@ public:
     void finishStoryFromButton();
 
     // The story back to idle: pages at frame 1, only page 0 and 1 shown, the
-    // voice stopped, currentPage 0.
+    // voice stopped, the music back up, currentPage 0.
     void resetPages();
     // The music handler back to the day music (the endings use it).
     void musicToDay();
@@ -59,6 +68,8 @@ public:
 
 private:
     eng::Clip* page(int n) const;
+    void turnCover();
+    void endDuck();
     void onSignal(eng::SignalEvent& ev);
 
     eng::Runtime& rt_;
@@ -68,4 +79,6 @@ private:
     StoryEndings endings_;
     eng::Scope scope_;
     eng::Connection voiceEnd_;
+    eng::Connection coverTurn_, duckEnd_;
+    bool ducking_ = false;   // this player has the music ducked
 };

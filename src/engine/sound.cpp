@@ -4,13 +4,17 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "log.hpp"
+#include "mix_limiter.hpp"
 
 namespace eng {
 
@@ -70,13 +74,47 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// libasound writes every error to stderr by default: on a machine without a
+// sound card that is eight "ALSA lib ..." lines at each start. Its errors go
+// to the debug log instead; the backend says in one line how the output went.
+// SDL loads the same shared library, so the handler set here is the one it uses.
+
+void alsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    log::debug(std::string("sound: ALSA: ") + text);
+}
+
+void routeAlsaErrorsToLog() {
+    static const bool routed = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;  // no ALSA on this machine: nothing to quieten
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&alsaError);
+        return set != nullptr;  // the library stays loaded for SDL's use
+    }();
+    (void)routed;
+}
+
+// ---------------------------------------------------------------------------
 // SDL2_mixer output.
+//
+// The mixer runs in 32-bit float, so plays add up without clamping; a post-mix
+// hook then passes the whole mix through the MixLimiter, so no combination of
+// sounds clips.
 //
 // Mix_ChannelFinished's callback runs on the audio thread (or inside
 // Mix_HaltChannel) and takes no user data, so it only records (channel,
 // generation) in a locked queue that poll() drains on the game thread. The
 // generation of a channel changes with every play started on it, so a late
 // end event of an earlier play on a reused channel is dropped.
+
+static_assert(kMixMaxVolume == MIX_MAX_VOLUME);
 
 constexpr int kFirstChannels = 64;
 constexpr int kMaxChannels = 256;
@@ -109,20 +147,37 @@ public:
     }
 
     static std::unique_ptr<SoundBackend> openDevice() {
+        routeAlsaErrorsToLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log::warn(std::string("sound: no audio subsystem (") + SDL_GetError() + "), sound is silent");
+            log::warn(std::string("sound: no audio output (") + SDL_GetError() + "); the game runs without sound");
             return nullptr;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            log::warn(std::string("sound: cannot open the audio device (") + Mix_GetError() + "), sound is silent");
+        if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+            log::warn(std::string("sound: no audio device could be opened (") + Mix_GetError() +
+                      "); the game runs without sound");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
-        return std::unique_ptr<SoundBackend>(new MixerBackend());
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_F32SYS) {
+            // The limiter needs the float mix; the format is asked for as fixed, so this is a fault.
+            log::warn("sound: the audio device did not take the float format; the game runs without sound");
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        return std::unique_ptr<SoundBackend>(new MixerBackend(rate, channels));
+    }
+
+    static void limitMix(void* limiter, Uint8* stream, int bytes) {
+        auto* l = static_cast<LimitedOutput*>(limiter);
+        l->limiter.process(reinterpret_cast<float*>(stream), bytes / (l->channels * int(sizeof(float))));
     }
 
     ~MixerBackend() override {
         Mix_ChannelFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [name, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
@@ -203,12 +258,19 @@ private:
         int channel;
         double volume;
     };
+    struct LimitedOutput {
+        MixLimiter limiter;
+        int channels;
+    };
 
-    MixerBackend() {
+    MixerBackend(int rate, int outputChannels)
+        : output_(std::make_unique<LimitedOutput>(LimitedOutput{MixLimiter(rate, outputChannels), outputChannels})) {
         channels_ = Mix_AllocateChannels(kFirstChannels);
         channelPlay_.fill(-1);
         Mix_ChannelFinished(&onChannelFinished);
-        log::info("sound: audio device open (44100 Hz, stereo)");
+        Mix_SetPostMix(&limitMix, output_.get());
+        log::info("sound: audio device open (" + std::to_string(rate) + " Hz, " + std::to_string(outputChannels) +
+                  " channels, limited mix)");
     }
 
     // A silent channel, growing the set (up to kMaxChannels) when every one is busy.
@@ -237,9 +299,10 @@ private:
     }
 
     void applyVolume(int ch, double volume) {
-        Mix_Volume(ch, static_cast<int>(std::lround(clamp01(volume) * master_ * MIX_MAX_VOLUME)));
+        Mix_Volume(ch, mixVolume(volume, master_));
     }
 
+    std::unique_ptr<LimitedOutput> output_;   // the post-mix hook's state, read on the audio thread
     std::map<std::string, std::filesystem::path> files_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<int, Play> plays_;

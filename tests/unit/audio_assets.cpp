@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "audio/sound_names.hpp"
+#include "audio_support.hpp"
 #include "engine/assets.hpp"
 
 namespace fs = std::filesystem;
@@ -153,4 +155,26 @@ TEST(AudioAssets, GeneratedFilesAre16BitPcmWav) {
         ++files;
     }
     EXPECT_GE(files, int(SoundNames::all().size()));
+}
+
+// Every music and ambience loop lasts at least a minute (a track is a song of
+// several sections, not one phrase repeated every 15 s), and its last sample
+// flows into its first: the jump across the loop point is no bigger than the
+// rare large steps inside the sound.
+TEST(AudioAssets, MusicAndAmbienceLoopsLastAMinuteAndJoinWithoutASeam) {
+    int loops = 0;
+    for (auto& name : SoundNames::all()) {
+        const bool loop = name.find("Music") != std::string::npos || name.find("Ambience") != std::string::npos;
+        if (!loop || !known(name)) continue;
+        ++loops;
+        EXPECT_GE(library().soundDurationsMs().at(name), 60000) << name;
+        auto x = audio_test::readMono16(library().soundFiles().at(name));
+        ASSERT_GT(x.size(), 2u) << name;
+        std::vector<float> steps;
+        for (size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+        const float rareStep = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::abs(x.front() - x.back()), rareStep) << name << ": a click where the loop restarts";
+    }
+    EXPECT_EQ(loops, 28) << "day and night music and ambience, and twelve zones of each";
 }

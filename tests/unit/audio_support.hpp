@@ -4,6 +4,11 @@
 // music handler's clip from the real art placed on the stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +25,28 @@
 namespace audio_test {
 
 using test_support::LogCapture;
+
+// The samples of a generated 16-bit mono WAV file, in -1..1.
+inline std::vector<float> readMono16(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + i]);
+        return v;
+    };
+    std::vector<float> out;
+    for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + ((u32(at + 4) + 1) & ~1u)) {
+        if (bytes.compare(at, 4, "data") != 0) continue;
+        const size_t n = std::min<size_t>(u32(at + 4), bytes.size() - at - 8) / 2;
+        for (size_t i = 0; i < n; ++i) {
+            auto lo = uint8_t(bytes[at + 8 + 2 * i]), hi = uint8_t(bytes[at + 9 + 2 * i]);
+            out.push_back(float(int16_t(uint16_t(lo | hi << 8))) / 32768.0f);
+        }
+        break;
+    }
+    return out;
+}
 
 class AudioTest : public ::testing::Test {
 public:

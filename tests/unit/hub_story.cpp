@@ -1,8 +1,10 @@
-// The story player: pages turn, voices play in between, and every ending
-// leaves the story ready to be played again.
+// The story player: the cover stands still a while, pages turn, voices play in
+// between with the music ducked under them, and every ending leaves the story
+// ready to be played again.
 #include <string>
 #include <vector>
 
+#include "audio/music_handler.hpp"
 #include "core/story_player.hpp"
 #include "engine/sound.hpp"
 #include "hub_support.hpp"
@@ -10,6 +12,9 @@
 namespace {
 
 using hub_test::HubTest;
+
+// Frames the cover stands still before it starts to turn.
+const int kCoverFrames = int(StoryPlayer::kCoverSeconds * 30);
 
 // Three pages (0, 1, 2): each turns in 3 frames after its still frame. With
 // `pagesHide` the pages hide themselves by frame actions, as the story art
@@ -89,7 +94,7 @@ TEST_P(Story, PagesAndVoicesAlternateUntilTheFinalPage) {
     player->showStory();
     EXPECT_EQ(player->currentPage, 1);
     const std::vector<std::string> expected = {"page_0", "Voice_1_1", "page_1", "Voice_1_2", "page_2", "finished"};
-    EXPECT_EQ(run(90), expected);
+    EXPECT_EQ(run(kCoverFrames + 90), expected);
     EXPECT_FALSE(clip->visible);  // the final page closes the story
     expectIdle();
     // Each voice at the effect volume.
@@ -102,28 +107,45 @@ TEST_P(Story, PagesAndVoicesAlternateUntilTheFinalPage) {
     endingsSeen.clear();
     player->showStory();
     EXPECT_TRUE(clip->visible);
-    auto again = run(12);
+    auto again = run(kCoverFrames + 12);
     ASSERT_GE(again.size(), 2u);
     EXPECT_EQ(again[0], "page_0");
     EXPECT_EQ(again[1], "Voice_1_1");
 }
 
-TEST_P(Story, SkipDuringTheCoverResetsThePages) {
+TEST_P(Story, TheCoverStandsStillBeforeItTurns) {
     player->showStory();
-    frames(1);
-    ASSERT_TRUE(page(0).isPlaying());
-    // The skip button takes the press.
-    const eng::Point at = clip->require("skip").bounds().centre();
-    rt->stage().pointerDown(at);
-    rt->stage().pointerUp(at);
-    EXPECT_EQ(endingsSeen, std::vector<std::string>{"skipped"});
-    expectIdle();
-    EXPECT_EQ(played("Voice_1_1"), 0);
+    frames(kCoverFrames - 2);
+    EXPECT_TRUE(page(0).visible);
+    EXPECT_FALSE(page(0).isPlaying());
+    EXPECT_EQ(page(0).currentFrame(), 1);
+    frames(4);
+    EXPECT_TRUE(page(0).isPlaying());
+}
+
+TEST_P(Story, SkipDuringTheCoverResetsThePages) {
+    // Skipped while the cover stands and while it turns.
+    for (int wait : {1, kCoverFrames + 1}) {
+        SCOPED_TRACE(wait);
+        endingsSeen.clear();
+        player->showStory();
+        frames(wait);
+        ASSERT_EQ(page(0).isPlaying(), wait > kCoverFrames);
+        // The skip button takes the press.
+        const eng::Point at = clip->require("skip").bounds().centre();
+        rt->stage().pointerDown(at);
+        rt->stage().pointerUp(at);
+        EXPECT_EQ(endingsSeen, std::vector<std::string>{"skipped"});
+        expectIdle();
+        frames(kCoverFrames + 5);  // a skipped cover never turns later
+        expectIdle();
+        EXPECT_EQ(played("Voice_1_1"), 0);
+    }
 }
 
 TEST_P(Story, SkipWhileAVoicePlaysStopsIt) {
     player->showStory();
-    run(6);  // page 0 turned, voice 1 plays
+    run(kCoverFrames + 6);  // page 0 turned, voice 1 plays
     ASSERT_TRUE(player->voice && player->voice->playing());
     auto voice = player->voice;
     player->skipStory();
@@ -138,13 +160,54 @@ TEST_P(Story, SkipWhileAVoicePlaysStopsIt) {
 TEST_P(Story, APageWithoutVoiceWaitsUntilSkipped) {
     sounds({{"Voice_1_1", 500}});  // no voice for page 2
     player->showStory();
-    run(60);
+    run(kCoverFrames + 60);
     EXPECT_EQ(player->currentPage, 2);
     EXPECT_FALSE(page(2).isPlaying());
     EXPECT_TRUE(clip->visible);
     EXPECT_TRUE(endingsSeen.empty());
     player->skipStory();
     expectIdle();
+}
+
+// Music and ambience go down while a voice reads, stay down through the page
+// turns between voices, and come back up when the story ends or is skipped.
+TEST_P(Story, MusicAndAmbienceDuckUnderTheVoices) {
+    sounds({{"Voice_1_1", 2000}, {"Voice_1_2", 2000}, {"MusicDay", 60000}, {"AmbienceDay", 60000},
+            {"MusicNight", 60000}, {"AmbienceNight", 60000}});
+    Data::dirtState = 0;  // no flies
+    auto& music = *root->require("music_handler").behaviourAs<MusicHandler>();
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "read to the end");
+        Data::musicAndAmbienceStarted = false;
+        music.init();
+        player->showStory();
+        frames(kCoverFrames + 4 + 20);  // the cover turned; voice 1 plays, the duck done
+        ASSERT_TRUE(player->voice && player->voice->playing());
+        ASSERT_TRUE(music.musicChannel && music.ambienceChannel);
+        EXPECT_NEAR(music.musicChannel->volume(), Sounds::musicVolume * MusicHandler::kDuckLevel, 1e-9);
+        EXPECT_NEAR(music.ambienceChannel->volume(), Sounds::ambienceVolume * MusicHandler::kDuckLevel, 1e-9);
+        if (skip) {
+            player->skipStory();
+        } else {
+            // Between the voices, while page 1 turns, the music stays down.
+            while (player->voice) frames(1);
+            frames(2);
+            EXPECT_TRUE(music.ducked());
+            EXPECT_NEAR(music.musicChannel->volume(), Sounds::musicVolume * MusicHandler::kDuckLevel, 1e-9);
+            while (endingsSeen.empty()) frames(1);
+        }
+        EXPECT_FALSE(music.ducked());
+        frames(40);  // the way back up (and the cross-fade of an ending, if any)
+        EXPECT_NEAR(music.musicChannel->volume(), Sounds::musicVolume, 1e-9);
+        EXPECT_NEAR(music.ambienceChannel->volume(), Sounds::ambienceVolume, 1e-9);
+        endingsSeen.clear();
+    }
+    // A player dropped while its voice reads gives the music back too.
+    player->showStory();
+    frames(kCoverFrames + 4 + 20);
+    ASSERT_TRUE(music.ducked());
+    player.reset();
+    EXPECT_FALSE(music.ducked());
 }
 
 INSTANTIATE_TEST_SUITE_P(PageArt, Story, ::testing::Bool(),

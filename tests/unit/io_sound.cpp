@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/log.hpp"
 #include "engine/sound.hpp"
@@ -255,4 +261,36 @@ TEST(IoSound, MixerBackendOnDummyDriver) {
     sys.stopAll();
     for (int i = 0; i < 10; ++i) sys.update(0, 0);
     for (auto& c : many) EXPECT_FALSE(c && c->playing());
+}
+
+// On ALSA without a sound card libasound would print its own errors to
+// stderr; the game logs one line that it runs without sound and nothing else.
+TEST(IoSound, MixerBackendOnAlsaLeavesStderrToTheLog) {
+    test_support::TempDir dir("bm_io_sound");
+    std::filesystem::create_directories(dir);
+    const auto errFile = dir / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+    std::unique_ptr<SoundBackend> backend;
+    {
+        LogCapture log;
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        backend = makeMixerBackend();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!backend) {
+            ASSERT_EQ(log.lines().size(), 1u) << log.first();
+            EXPECT_TRUE(log.has("the game runs without sound")) << log.first();
+        }
+    }
+    backend.reset();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(errFile);
+    std::string written{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
