@@ -1083,13 +1083,71 @@ def story_symbols(story, texts, scenes, kinds):
         pages.append(inst("story%s_page_%d" % (story, n), name="page_%d" % n, visible=n <= 1))
         if n <= 1:
             pages[-1].pop("visible")
-    symbols["Story%s" % story] = {
-        "frames": 1,
-        "autoplay": False,
-        "layers": [{"name": "pages", "children": pages},
-                   {"name": "skip", "children": [inst("storybook_skip_button", 1225, 62, name="skip")]}],
-    }
+    symbols["Story%s" % story] = story_clip(pages, kinds[-1] == "closing")
     return symbols
+
+
+def story_clip(pages, closing):
+    """The story clip: the pages, later ones below, and "skip" above all. A
+    story that ends on a closing page keeps its end page with "ok" under them."""
+    layers = [{"name": "pages", "children": pages},
+              {"name": "skip", "children": [inst("storybook_skip_button", 1225, 62, name="skip")]}]
+    if closing:
+        layers.insert(0, {"name": "ending", "children": [inst("storybook_end_page"),
+                                                         inst("storybook_ok_button", 640, 560, name="ok")]})
+    return {"frames": 1, "autoplay": False, "layers": layers}
+
+
+def map_form(story, scenes):
+    """The map's form of a story written to end on a final page: the same
+    pages, the last one a closing page over the end page with "ok"."""
+    last = len(scenes) - 1
+    page = "story%s_page_%d" % (story, last)
+    symbols = {}
+    symbols[page + "_closing"] = None  # filled by the caller from the final page
+    pages = []
+    for n in reversed(range(len(scenes))):
+        name = page + "_closing" if n == last else "story%s_page_%d" % (story, n)
+        pages.append(inst(name, name="page_%d" % n, visible=n <= 1))
+        if n <= 1:
+            pages[-1].pop("visible")
+    symbols["MapStory%s" % story] = story_clip(pages, True)
+    return symbols
+
+
+def ending_props():
+    """The end page under a closing page and its "ok" button."""
+    s = {}
+    s["storybook_end_background"] = shape([
+        {"rect": [LEFT, TOP, WIDTH, HEIGHT], "fill": vgrad(0, 800, [(0, "sky_top"), (0.6, "sky_bottom"),
+                                                                   (1, "sun_glow")])},
+        fill("M %d 520 C 200 470 420 500 700 480 C 980 460 1200 500 1353 470 L 1353 800 L %d 800 Z" % (LEFT, LEFT),
+             vgrad(460, 800, [(0, "grass_light"), (1, "grass")]), OUTLINE, 4)])
+    s["storybook_end_title"] = {"kind": "text", "text": "The End", "size": 110, "color": "yellow",
+                                "outline": OUTLINE, "outlineWidth": 8, "width": 800, "height": 140}
+    s["storybook_end_text"] = {"kind": "text", "text": "The road goes on. Where will you ride next?", "size": 40,
+                               "color": "white", "outline": OUTLINE, "outlineWidth": 5, "width": 1000,
+                               "height": 60}
+    s["storybook_end_page"] = {"children": [
+        inst("storybook_end_background"),
+        inst("storybook_sun", 1150, 120, scale=0.7),
+        inst("storybook_cloud", 200, 120, scale=0.7),
+        inst("storybook_end_title", 240, 110),
+        inst("storybook_end_text", 140, 250),
+        inst("storybook_shadow", 300, 470, scaleX=0.7),
+        inst("storybook_horse_happy", 300, 470, scale=0.55),
+        inst("storybook_heart_loop", 420, 330, scale=0.7),
+        inst("storybook_flower_pink", 900, 500), inst("storybook_flower_yellow", 960, 512),
+        inst("storybook_flower_lilac", 1020, 496)]}
+    s["storybook_ok_art"] = shape([
+        fill(rrect_d(-126, -40, 260, 92, 46), "shadow", None),
+        fill(rrect_d(-130, -46, 260, 92, 46), vgrad(-46, 46, [(0, "button_light"), (1, "button_dark")]), OUTLINE, 5),
+        fill(rrect_d(-104, -36, 170, 16, 8), "white@0.4", None)])
+    s["storybook_ok_label"] = {"kind": "text", "text": "OK", "size": 56, "color": "white", "outline": OUTLINE,
+                               "outlineWidth": 6, "width": 200, "height": 70}
+    s["storybook_ok_button"] = {"children": [inst("storybook_ok_art", name="bg"),
+                                             inst("storybook_ok_label", -100, -36, name="label")]}
+    return s
 
 
 def read_texts(src, story, count):
@@ -1115,6 +1173,9 @@ def read_texts(src, story, count):
 STORIES = {
     1: (page_scenes, "final"),
 }
+# Stories the map plays that end on a final page elsewhere (story 1 on the
+# hub): the map gets a form of its own, "MapStory<S>", ending over "ok".
+MAP_FORMS = {1}
 
 
 def build(src, story):
@@ -1122,8 +1183,16 @@ def build(src, story):
     scenes = scenes_of()
     texts = read_texts(src, story, len(scenes))
     symbols = story_symbols(story, texts, scenes, page_kinds(len(scenes), last_kind))
+    if story in MAP_FORMS:
+        forms = map_form(story, scenes)
+        last = "story%s_page_%d" % (story, len(scenes) - 1)
+        closing = dict(symbols[last])
+        closing["actions"] = {str(PAGE_FRAMES): KIND_ACTIONS["closing"]}
+        forms[last + "_closing"] = closing
+        symbols.update(forms)
     if story == min(STORIES):
         symbols.update(props())  # the props are shared: written once, with the first story
+        symbols.update(ending_props())
     return {"_about": "Generated by tools/gen_story_art.py: story %s, its pages%s." % (
                 story, " and the storybook props" if story == min(STORIES) else ""),
             "palette": PALETTE, "symbols": symbols}
