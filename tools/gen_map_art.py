@@ -946,13 +946,13 @@ def ui_symbols():
     needs = [inst("panel_dim"), inst("map_needs_board"), inst("map_needs_title", -380, -254),
              inst("map_needs_hint", -350, -178)]
     for n in range(1, 6):
-        needs.append(inst("hub_need_%d" % n, -260 + (n - 1) * 130, -90, name="need_%d" % n, scale=0.8))
-    needs += [inst("map_potion_energy", -220, 90, name="energy_potion"),
-              inst("map_potion_food", 0, 90, name="food_potion"),
-              inst("map_potion_all", 220, 90, name="all_potion"),
+        needs.append(inst("hub_need_%d" % n, -260 + (n - 1) * 130, -100, name="need_%d" % n, scale=0.75))
+    needs += [inst("map_potion_energy", -220, 70, name="energy_potion"),
+              inst("map_potion_food", 0, 70, name="food_potion"),
+              inst("map_potion_all", 220, 70, name="all_potion"),
               inst("panel_close", 370, -240, name="close_button"),
-              inst("map_home_button", -300, 214, name="home", scale=0.7),
-              inst("map_home_label", -260, 196)]
+              inst("map_home_button", -300, 212, name="home", scale=0.6),
+              inst("map_home_label", -266, 194)]
     s["map_needs_panel"] = {"autoplay": False, "children": needs}
 
     # The rate prompt.

@@ -130,7 +130,15 @@ TEST_F(MapScreen, ArtFacts) {
         EXPECT_LT(std::hypot(story.x - marker(level).x, story.y - marker(level).y), 600) << "story " << s;
         EXPECT_EQ(clipAt("draggable_map/event_" + std::to_string(s)).totalFrames(), 2);
     }
-    EXPECT_TRUE(screen->child("playableStory_1"));
+    for (int s = 1; s <= 5; ++s) {
+        eng::Node& story = node("playableStory_" + std::to_string(s));
+        EXPECT_TRUE(story.child("ok") && story.child("skip")) << "story " << s;
+        // Six to ten pages after the cover, each with its words.
+        int pages = 0;
+        while (story.child("page_" + std::to_string(pages + 1))) ++pages;
+        EXPECT_GE(pages, 6) << "story " << s;
+        EXPECT_LE(pages, 10) << "story " << s;
+    }
     // One anchor is within reach of every zoomed-out view, and each zoom-in
     // keeps the picture over the view.
     for (double x = -(m.fullWidth() / 2 - 1353); x <= -73; x += 25) {
@@ -372,39 +380,56 @@ TEST_F(MapScreen, TheRatePromptOnReturnFromLevelThree) {
     EXPECT_EQ(rt->store(Data::kStoreName).committed("rated").value_or(eng::Json()), eng::Json(true));
 }
 
+// Each map story, closed by "skip" or by "ok" on its end page, with the
+// latest level below and above the level the story opens.
 TEST_F(MapScreen, StoryEndings) {
-    struct {
-        const char* ending;
-        int latestBefore, latestAfter;
-        bool eventTaken;
-    } cases[] = {{"skip", 0, 1, false}, {"ok", 0, 1, true}, {"skip", 7, 7, false}, {"ok", 7, 7, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.ending) + " from " + std::to_string(c.latestBefore));
-        Data::latestLevelUnlocked = c.latestBefore;
-        Map& m = enter();
-        frames(16);  // centred on level 1
-        tap(node("draggable_map/story_1"));
-        EXPECT_TRUE(node("playableStory_1").visible);
-        EXPECT_FALSE(hub->child("diamonds")->visible) << "the counters make way for skip";
-        if (std::string(c.ending) == "ok") {
-            // Straight to the end page, as after the last voice.
-            for (const auto& child : node("playableStory_1").children())
-                if (child->name.rfind("page_", 0) == 0) child->visible = false;
-            tap(node("playableStory_1/ok"));
-        } else {
-            tap(node("playableStory_1/skip"));
+    for (int story = 1; story <= 5; ++story) {
+        const int opens = Data::levelAfterStoryArray[static_cast<size_t>(story)];
+        for (const std::string ending : {"skip", "ok"}) {
+            for (const int before : {opens - 1, opens + 3}) {
+                SCOPED_TRACE("story " + std::to_string(story) + ", " + ending + ", from level " + std::to_string(before));
+                test_support::resetGameState();
+                Data::initData(*rt);
+                Data::latestLevelUnlocked = before;
+                Data::latestStoryUnlocked = 5;
+                Map& m = enter();
+                frames(16);
+                m.showStory(story);
+                const std::string clip = "playableStory_" + std::to_string(story);
+                EXPECT_TRUE(node(clip).visible);
+                EXPECT_FALSE(hub->child("diamonds")->visible) << "the counters make way for skip";
+                if (ending == "ok") {
+                    // Straight to the end page, as after the last voice.
+                    for (const auto& child : node(clip).children())
+                        if (child->name.rfind("page_", 0) == 0) child->visible = false;
+                }
+                tap(node(clip + "/" + ending));
+                EXPECT_FALSE(node(clip).visible);
+                EXPECT_TRUE(hub->child("diamonds")->visible);
+                EXPECT_EQ(Data::latestLevelUnlocked, std::max(before, opens));
+                EXPECT_EQ(rt->store(Data::kStoreName).committed("latestLevelUnlocked").value_or(eng::Json()),
+                          eng::Json(std::max(before, opens)));
+                EXPECT_EQ(clipAt("draggable_map/event_" + std::to_string(story)).currentFrame(),
+                          ending == "ok" || std::max(before, 1) >= opens ? 2 : 1);  // level 0 reads as 1
+                EXPECT_TRUE(marker(std::min(std::max(before, opens), 98)).visible) << "the markers are redrawn";
+                rt->stage().removeChild(hub.get());
+                rt->step();
+                hub.reset();
+            }
         }
-        EXPECT_FALSE(node("playableStory_1").visible);
-        EXPECT_TRUE(hub->child("diamonds")->visible);
-        EXPECT_EQ(Data::latestLevelUnlocked, c.latestAfter);
-        EXPECT_EQ(rt->store(Data::kStoreName).committed("latestLevelUnlocked").value_or(eng::Json()).get<int>(),
-                  c.latestAfter);
-        EXPECT_TRUE(marker(1).visible);
-        (void)m;
-        rt->stage().removeChild(hub.get());
-        rt->step();
-        hub.reset();
     }
+}
+
+// A final page's "finished" (the hub's story 1 ends so) unlocks nothing on the map.
+TEST_F(MapScreen, AStoryFinishedByItsNarrationUnlocksNothing) {
+    Data::latestLevelUnlocked = 21;
+    Data::latestStoryUnlocked = 2;
+    Map& m = enter();
+    m.showStory(2);
+    node("playableStory_2/page_6").raise("finished");
+    EXPECT_EQ(Data::latestLevelUnlocked, 21);
+    EXPECT_EQ(rt->store(Data::kStoreName).committed("latestLevelUnlocked").value_or(eng::Json()), eng::Json(21));
+    EXPECT_TRUE(hub->child("diamonds")->visible);
 }
 
 TEST_F(MapScreen, ADamagedSaveNeverBreaksTheMap) {
