@@ -68,6 +68,7 @@ ZONES = {
 PALETTE = {
     "road": "#f3dfb0",
     "road_edge": "#d9b983",
+    "road_light": "#fdf3dc",
     "sea": "#5fc0e8",
     "sea_light": "#a9e3f7",
     "sand": "#fbe3a1",
@@ -607,8 +608,9 @@ def ground_symbols(pieces, levels, curve):
     seam_paths = [{"polyline": [[r1(inside(x)), r1(min(max(y, 3), MAP_H - 3))] for x, y in pts],
                    "stroke": "outline@0.35", "width": 4}
                   for pts in list(band_seams.values()) + list(side_seams.values())]
-    symbols["map_seams"] = shape(seam_paths)
-    children.append(inst("map_seams"))
+    for n, seam in enumerate(seam_paths):
+        symbols["map_seam_%d" % n] = shape([seam])
+        children.append(inst("map_seam_%d" % n))
     return symbols, children
 
 
@@ -663,21 +665,32 @@ def scatter(pieces, levels, curve, marker_spots):
     return as_inst(back), as_inst(placed)
 
 
-def road_symbol(curve):
-    line = [[r1(x), r1(y)] for x, y in curve[::2]] + [[r1(curve[-1][0]), r1(curve[-1][1])]]
-    return shape([{"polyline": line, "stroke": "shadow", "width": 70},
-                  {"polyline": line, "stroke": OUT, "width": 60},
-                  {"polyline": line, "stroke": "road_edge", "width": 54},
-                  {"polyline": line, "stroke": "road", "width": 42},
-                  {"polyline": line, "stroke": "#ffffff60", "width": 6}])
+ROAD_PIECE = 60  # curve points per piece of road
 
 
-def road_dots(curve):
-    """Little stones along the road between the markers."""
-    paths = []
-    for x, y in along(curve, 300, 10, 10):
-        paths.append({"circle": [r1(x), r1(y), 4], "fill": "road_edge", "stroke": "none"})
-    return shape(paths)
+def road_pieces(curve):
+    """The road, cut into pieces along its length so that each is a small
+    raster: every piece's edge first, then every piece's surface, so the
+    pieces join without a seam. Returns (symbols, instances)."""
+    symbols, under, over = {}, [], []
+    stones = along(curve, 300, 10, 10)
+    for n, i in enumerate(range(0, len(curve) - 1, ROAD_PIECE)):
+        part = curve[i:i + ROAD_PIECE + 1]
+        line = [[r1(x), r1(y)] for x, y in part]
+        edge, surface = "map_road_edge_%d" % n, "map_road_%d" % n
+        symbols[edge] = shape([{"polyline": line, "stroke": "shadow", "width": 70},
+                               {"polyline": line, "stroke": OUT, "width": 60},
+                               {"polyline": line, "stroke": "road_edge", "width": 54}])
+        xs, ys = [p[0] for p in part], [p[1] for p in part]
+        mine = [(x, y) for x, y in stones if min(xs) <= x <= max(xs) and min(ys) - 30 <= y <= max(ys) + 30
+                and any((x - px) ** 2 + (y - py) ** 2 < 30 ** 2 for px, py in part)]
+        symbols[surface] = shape([{"polyline": line, "stroke": "road", "width": 42},
+                                  {"polyline": line, "stroke": "road_light", "width": 6}] +
+                                 [{"circle": [r1(x), r1(y), 4], "fill": "road_edge", "stroke": "none"}
+                                  for x, y in mine])
+        under.append(inst(edge))
+        over.append(inst(surface))
+    return symbols, under + over
 
 
 # ------------------------------------------------------------ markers
@@ -819,9 +832,9 @@ def ui_symbols():
     s["map_difficulty_label"] = text("", 28, 170, 38, ow=4)
     s["map_difficulty"] = {"frames": 2, "autoplay": False, "layers": [{"name": "badge", "keys": [
         {"frame": 1, "children": [inst("map_difficulty_normal"),
-                                  inst("map_difficulty_label", -85, -19, text="Normal")]},
+                                  inst("map_difficulty_label", -85, -19, id="normal", text="Normal")]},
         {"frame": 2, "children": [inst("map_difficulty_hard"),
-                                  inst("map_difficulty_label", -85, -19, text="Hard")]}]}]}
+                                  inst("map_difficulty_label", -85, -19, id="hard", text="Hard")]}]}]}
     arrow = lambda sx: shape([  # noqa: E731
         {"circle": [0, 4, 34], "fill": "shadow"},
         {"circle": [0, 0, 34], "fill": "white", "stroke": OUT, "width": 4},
@@ -956,7 +969,7 @@ def ui_symbols():
     s["map_needs_panel"] = {"autoplay": False, "children": needs}
 
     # The rate prompt.
-    s["map_rate_title"] = text("Do you love Brindlemoor?", 40, 560, 56, ow=5)
+    s["map_rate_title"] = text("Do you love Brindlemoor?", 36, 480, 52, ow=5)
     s["map_rate_text"] = text("Give us five stars in the store!", 28, 520, 40, colour="text_dark", outline=None)
     s["map_rate_stars"] = shape([{"d": pts_d(star_points(x, 0, 24, 11)), "fill": "star_gold", "stroke": OUT,
                                   "width": 3} for x in (-120, -60, 0, 60, 120)])
@@ -965,7 +978,7 @@ def ui_symbols():
     s["map_rate_no"] = {"autoplay": False, "children": [inst("pill_red"),
                                                         inst("button_label", -80, -20, text="Later")]}
     s["map_rate_panel"] = {"autoplay": False, "children": [
-        inst("panel_dim"), inst("board_small"), inst("map_rate_title", -280, -128),
+        inst("panel_dim"), inst("board_small"), inst("map_rate_title", -250, -126),
         inst("map_rate_stars", 0, -40), inst("map_rate_text", -260, -10),
         inst("map_rate_yes", name="yes", x=-110, y=78), inst("map_rate_no", name="no", x=110, y=78),
         inst("panel_close", 250, -118, name="close")]}
@@ -994,7 +1007,7 @@ def build(src):
             events[n] = (levels[0][0] - 110, levels[0][1] + 20)
         else:
             (xa, ya), (xb, yb) = levels[l - 2], levels[l - 1]
-            events[n] = ((xa + xb) / 2, (ya + yb) / 2 + 62)
+            events[n] = ((xa + xb) / 2, (ya + yb) / 2 + 100)
     anchors = [(900, 1150), (1700, 900), (2500, 700), (3250, 450)]
     for x, y in anchors:
         assert 713 <= x <= MAP_W - 713 and 400 <= y <= MAP_H - 400
@@ -1006,13 +1019,13 @@ def build(src):
     ground, ground_children = ground_symbols(pieces, levels, curve)
     symbols.update(ground)
     symbols["map_sea"] = sea_symbols()
-    symbols["map_road"] = road_symbol(curve)
-    symbols["map_road_dots"] = road_dots(curve)
+    road_symbols, road_insts = road_pieces(curve)
+    symbols.update(road_symbols)
     spots = levels + list(stories.values()) + list(events.values())
     backdrop, decor = scatter(pieces, levels, curve, spots)
     symbols["map_zone_names"] = {"children": zone_labels(pieces)}
 
-    children = ground_children + [inst("map_sea")] + backdrop + [inst("map_road"), inst("map_road_dots")]
+    children = ground_children + [inst("map_sea")] + backdrop + road_insts
     children += decor + [inst("map_zone_names", mouseEnabled=False, mouseChildren=False)]
     children += [inst("map_event_marker", x, y, name="event_%d" % n) for n, (x, y) in sorted(events.items())]
     children += [inst("map_level_marker", x, y, name="level_%d" % (i + 1)) for i, (x, y) in enumerate(levels)]
