@@ -33,7 +33,7 @@ WAYPOINTS = [(720, 1400), (1100, 1340), (1500, 1420), (1900, 1330), (2300, 1410)
              (3100, 1410), (3480, 1350), (3760, 1250), (3800, 1080), (3650, 950), (3300, 900),
              (2900, 960), (2500, 880), (2100, 950), (1700, 870), (1300, 950), (900, 880),
              (520, 900), (270, 790), (260, 600), (450, 450), (800, 400), (1200, 470), (1600, 380),
-             (2000, 450), (2400, 370), (2800, 440), (3200, 360), (3560, 420), (3800, 330)]
+             (2000, 450), (2400, 370), (2800, 440), (3200, 360), (3440, 430), (3640, 420)]
 # Band of each row of road (y ranges), bottom row first.
 BANDS = [(1130, MAP_H), (640, 1130), (0, 640)]
 
@@ -519,7 +519,7 @@ DECOR = {
         ("map_flowers", 2, (0.8, 1.1))],
     10: [("map_spooky_tree", 4.5, (0.8, 1.2)), ("map_pumpkin", 2.2, (0.8, 1.2)), ("map_ghost", 0.9, (0.8, 1.0))],
     11: [("map_crystal", 3.5, (0.7, 1.2)), ("map_rock_purple", 2.2, (0.7, 1.1)), ("map_spooky_tree", 1, (0.8, 1.0))],
-    12: [("map_cloud", 2.5, (0.6, 1.0)), ("map_sparkle", 3, (0.8, 1.3)), ("map_flowers", 1, (0.8, 1.0))],
+    12: [("map_cloud", 2.5, (0.6, 1.0)), ("map_sparkle", 3, (0.8, 1.3))],
 }
 
 # Landmarks, placed by hand (map coordinates; drawn in the zone's piece).
@@ -535,8 +535,13 @@ LANDMARKS = [
     ("map_mountain", 1120, 790, 1.1), ("map_mountain", 1380, 1080, 0.8), ("map_mountain", 380, 1060, 0.9),
     ("map_mountain", 600, 580, 0.8),
     ("map_rainbow", 720, 1090, 0.9),
-    ("map_star_castle", 3750, 200, 1.0), ("map_rainbow", 3420, 560, 0.8),
+    ("map_star_castle", 3850, 430, 0.9), ("map_rainbow", 3420, 560, 0.8),
 ]
+
+# Half width and height of the big landmarks, where no prop is scattered.
+LANDMARK_REACH = {"map_castle": (170, 240), "map_castle_blue": (170, 240), "map_cliff": (190, 220),
+                  "map_falls": (290, 350), "map_hut": (90, 120), "map_mountain": (260, 340),
+                  "map_rainbow": (210, 210), "map_star_castle": (170, 290), "map_campfire": (50, 70)}
 
 SEA = (0, 1150, 560, MAP_H)   # the bay at the bottom left, with the tropical island
 
@@ -652,6 +657,10 @@ def scatter(pieces, levels, curve, marker_spots):
                 if SEA[0] <= x <= SEA[2] + 40 and y >= SEA[1]:
                     continue
                 if any((x - px) ** 2 + (y - py) ** 2 < 70 ** 2 for _, px, py, _s in placed):
+                    continue
+                # nothing grows on the landmarks: a box above each one's foot
+                if any(abs(x - lx) < LANDMARK_REACH[ls][0] * lsc and ly - LANDMARK_REACH[ls][1] * lsc < y < ly + 40
+                       for ls, lx, ly, lsc in LANDMARKS if ls in LANDMARK_REACH):
                     continue
                 placed.append((symbol, x, y, rng.uniform(s0, s1)))
                 count -= 1
