@@ -354,6 +354,11 @@ void Map::goNormal() {
 
 void Map::playLevel() {
     if (leaving_) return;
+    if (clickedLevel < 1 || clickedLevel > totalLevels) {
+        // The panel has not been filled for a level yet.
+        eng::log::warn("Map: play pressed with no level chosen (" + std::to_string(clickedLevel) + "); ignored");
+        return;
+    }
     needs::adventureCatchUp(needs::nowSeconds(rt));
     if (!map_rules::needsSatisfied()) {
         showNeedsPanel();
