@@ -462,11 +462,19 @@ void Map::goHome() {
     leaveFor("load");
 }
 
-void Map::leaveFor(const std::string& label) {
-    // The story voices end with the screen; the counters come back for the hub.
-    for (auto& s : stories_)
-        if (s && s->voice) s->resetPages();
+void Map::onRetire() {
+    if (storyToShow != 0) {
+        StoryPlayer* open = stories_[static_cast<size_t>(storyToShow)].get();
+        if (open) {
+            open->resetPages();
+            open->musicToDay();
+        }
+        storyToShow = 0;
+    }
     showCounters(true);
+}
+
+void Map::leaveFor(const std::string& label) {
     if (MainClass* hub = MainClass::of(clip))
         hub->gotoLabel(label);
     else if (eng::Clip* timeline = root_.asClip())

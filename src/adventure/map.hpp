@@ -38,6 +38,9 @@ public:
 
     Map(eng::Runtime& rt, eng::Clip& clip);
     ~Map() override;
+    // Leaving by any way: a story still open stops its voice and gives back
+    // the day music and the hub's counters.
+    void onRetire() override;
 
     // ---- State of the screen (fresh at each entry) --------------------------
     int clickedLevel = -1;
