@@ -1049,7 +1049,7 @@ def story3_scenes():
     pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]),
                    far_hills("#e4c894", "#c29a66", 440)],
                   [inst("storybook_sun", 1160, 130, scale=0.7),
-                   inst("map_cliff", 1040, 620, scale=2.6), inst("map_cliff", 160, 640, scale=2.0),
+                   inst("map_cliff", 1060, 640, scale=1.9), inst("map_cliff", 140, 650, scale=1.6),
                    [rocky_ground(600)],
                    inst("storybook_shadow", 620, 740), inst("storybook_horse_happy", 600, 740, scale=1.0),
                    inst("story3_cover_title")]))
@@ -1105,8 +1105,9 @@ def story4_scenes():
     g = 612
     pages = []
     pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]),
-                   far_hills("#f2d78a", "#d9a95a", 450)],
+                   far_hills("grass_light", "hill", 450)],
                   [inst("storybook_sun", 1160, 130, scale=0.7),
+                   inst("storybook_flag_wave", 420, 470), inst("storybook_flag_wave", 880, 460, startFrame=12),
                    inst("map_hut", 180, 600, scale=2.2), inst("map_hut", 1120, 600, scale=2.0),
                    [village_ground(600)],
                    inst("storybook_shadow", 640, 740), inst("storybook_horse_happy", 620, 740, scale=1.0),
@@ -1166,7 +1167,7 @@ def story5_scenes():
     g = 612
     pages = []
     pages.append(([snowy_sky()],
-                  [inst("map_mountain", 640, 620, scale=1.75),
+                  [inst("map_mountain", 960, 640, scale=1.5),
                    [snow_ground(600)],
                    inst("map_tree_pine_snow", 120, 700, scale=2.2), inst("map_tree_pine_snow", 1230, 700, scale=2),
                    inst("storybook_shadow", 620, 740), inst("storybook_horse_happy", 600, 740, scale=1.0)]
