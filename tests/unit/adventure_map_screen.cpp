@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "adventure/map.hpp"
@@ -449,6 +453,26 @@ TEST_F(MapScreen, ADamagedSaveNeverBreaksTheMap) {
     frames(12);
     EXPECT_EQ(node("infoOverlay/level_text").asText()->text, "40");
     EXPECT_FALSE(log.empty()) << "the damage is logged";
+}
+
+// The map's generator writes the same file on every run.
+TEST(MapArt, GeneratorIsDeterministic) {
+    namespace fs = std::filesystem;
+    test_support::TempDir dir("bm_map_gen");
+    const fs::path tool = fs::path(BM_ASSET_SRC).parent_path() / "tools" / "gen_map_art.py";
+    std::string text[2];
+    for (auto& t : text) {
+        dir.wipe();
+        const std::string cmd =
+            "python3 '" + tool.string() + "' --src '" + BM_ASSET_SRC + "' --out '" + dir.path().string() + "' > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(dir.path() / "art-gen" / "map.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        t = ss.str();
+    }
+    EXPECT_FALSE(text[0].empty());
+    EXPECT_EQ(text[0], text[1]);
 }
 
 }  // namespace
