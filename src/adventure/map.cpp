@@ -1,6 +1,7 @@
 #include "adventure/map.hpp"
 
-#include <cmath>
+#include <vector>
+
 
 #include "audio/music_handler.hpp"
 #include "audio/sounds.hpp"
@@ -8,7 +9,6 @@
 #include "core/data.hpp"
 #include "core/main_class.hpp"
 #include "core/needs.hpp"
-#include "core/overlays.hpp"
 #include "core/screen_support.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"

@@ -13,7 +13,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "adventure/map_rules.hpp"
 #include "core/story_player.hpp"
