@@ -528,7 +528,7 @@ BACKDROP = {"map_mountain", "map_cliff", "map_falls", "map_rainbow"}
 LANDMARKS = [
     ("map_castle", 1120, 1240, 0.9), ("map_fence", 1420, 1520, 1.0), ("map_fence", 1540, 1520, 1.0),
     ("map_castle_blue", 2500, 1230, 1.0),
-    ("map_cliff", 3470, 1200, 1.0), ("map_cliff", 3760, 1530, 0.8),
+    ("map_cliff", 3660, 800, 0.8), ("map_cliff", 3760, 1530, 0.8),
     ("map_falls", 2560, 760, 0.9),
     ("map_hut", 1920, 760, 0.9), ("map_hut", 2140, 780, 0.8), ("map_campfire", 2040, 820, 0.9),
     ("map_hut", 1780, 1080, 0.8), ("map_hut", 2240, 1090, 0.85),
