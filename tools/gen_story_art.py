@@ -892,6 +892,346 @@ def page_scenes():
     return pages
 
 
+# ------------------------------------------------- the journey (stories 2-5)
+# The map's stories follow the horse along the road of the adventure map, so
+# their scenery borrows the map's own props (castle, pines, rocks, cliffs, the
+# falls, huts, the campfire, the mountain), drawn large.
+
+def snowy_sky():
+    return sky([(0, "#9fb8d8"), (0.6, "#d6e4f2"), (1, "white")])
+
+
+def stream(y=600):
+    return [fill("M %d %d C 200 %d 400 %d 640 %d C 880 %d 1100 %d 1353 %d L 1353 %d C 1100 %d 880 %d 640 %d "
+                 "C 400 %d 200 %d %d %d Z" % (LEFT, y - 20, y - 40, y, y - 10, y - 30, y + 10, y - 20, y + 40,
+                                               y + 70, y + 30, y + 50, y + 70, y + 30, LEFT, y + 40),
+                 vgrad(y - 40, y + 70, [(0, "sky_blue"), (1, "water")]), OUTLINE, 4),
+            line([(100, y + 10), (180, y + 4)], "white@0.7", 5), line([(760, y + 16), (860, y + 10)], "white@0.7", 5),
+            line([(1100, y + 24), (1200, y + 18)], "white@0.7", 5)]
+
+
+def rocky_ground(y=560):
+    return fill("M %d %d C 200 %d 420 %d 700 %d C 980 %d 1200 %d 1353 %d L 1353 800 L %d 800 Z" % (
+        LEFT, y, y - 40, y + 10, y - 10, y - 30, y + 20, y - 10, LEFT),
+        vgrad(y - 40, 800, [(0, "#e4c894"), (1, "#c29a66")]), OUTLINE, 4)
+
+
+def snow_ground(y=560):
+    return fill("M %d %d C 200 %d 420 %d 700 %d C 980 %d 1200 %d 1353 %d L 1353 800 L %d 800 Z" % (
+        LEFT, y, y - 40, y + 10, y - 10, y - 30, y + 20, y - 10, LEFT),
+        vgrad(y - 40, 800, [(0, "white"), (1, "#d6e4f2")]), OUTLINE, 4)
+
+
+def village_ground(y=560):
+    return fill("M %d %d C 200 %d 420 %d 700 %d C 980 %d 1200 %d 1353 %d L 1353 800 L %d 800 Z" % (
+        LEFT, y, y - 40, y + 10, y - 10, y - 30, y + 20, y - 10, LEFT),
+        vgrad(y - 40, 800, [(0, "#f2d78a"), (1, "#d9a95a")]), OUTLINE, 4)
+
+
+def far_hills(colour_top, colour_bottom, y=420):
+    return fill("M %d %d C 150 %d 300 %d 520 %d C 760 %d 980 %d 1353 %d L 1353 800 L %d 800 Z" % (
+        LEFT, y + 30, y - 90, y - 70, y + 10, y + 60, y - 80, y, LEFT),
+        vgrad(y - 80, 800, [(0, colour_top), (1, colour_bottom)]), OUTLINE, 4)
+
+
+def journey_props():
+    s = {}
+    s["storybook_snowflake"] = shape([line([(0, -14), (0, 14)], "white", 4), line([(-12, -7), (12, 7)], "white", 4),
+                                      line([(-12, 7), (12, -7)], "white", 4)])
+    s["storybook_snow_fall"] = {"frames": 60, "layers": [{"name": "f", "keys": [
+        {"frame": 1, "children": [inst("storybook_snowflake", name="f", y=-30, alpha=0.2)]},
+        {"frame": 20, "children": [inst("storybook_snowflake", name="f", x=10, y=0, rotation=60)]},
+        {"frame": 60, "children": [inst("storybook_snowflake", name="f", x=-6, y=60, rotation=180, alpha=0.1)]}]}]}
+    s["storybook_basket"] = shape([
+        fill("M -60 -40 L 60 -40 L 48 20 C 30 30 -30 30 -48 20 Z", vgrad(-40, 30, [(0, "hay"), (1, "hay_dark")]),
+             OUTLINE, 4),
+        line([(-52, -14), (52, -14)], "hay_dark", 3), line([(-50, 6), (50, 6)], "hay_dark", 3),
+        fill(ellipse_d(-30, -48, 18, 16), "red", OUTLINE, 3), fill(ellipse_d(0, -54, 18, 16), "red", OUTLINE, 3),
+        fill(ellipse_d(30, -48, 18, 16), "red", OUTLINE, 3),
+        fill(ellipse_d(14, -66, 10, 24), "yellow", OUTLINE, 3)])
+    s["storybook_scarf"] = shape([
+        fill("M -34 -20 C -10 -34 26 -30 40 -16 L 36 8 C 20 -4 -10 -6 -30 6 Z", "red", OUTLINE, 3.5),
+        fill("M -24 0 L -40 54 L -16 58 L -8 4 Z", "red", OUTLINE, 3.5),
+        line([(-36, 46), (-18, 50)], "white@0.8", 4)])
+    s["storybook_music_note"] = shape([fill(ellipse_d(-8, 10, 12, 9), "purple", OUTLINE, 3),
+                                       line([(2, 10), (2, -30), (22, -22)], OUTLINE, 4)])
+    s["storybook_note_loop"] = float_clip("storybook_music_note", 40, -30, 12)
+    s["storybook_flag"] = shape([line([(0, 0), (0, -90)], OUTLINE, 5),
+                                 fill("M 0 -90 C 20 -96 40 -80 60 -86 L 60 -56 C 40 -50 20 -66 0 -60 Z", "rose",
+                                      OUTLINE, 3)])
+    s["storybook_flag_wave"] = {"frames": 30, "layers": [{"name": "f", "keys": [
+        {"frame": 1, "ease": "sineInOut", "children": [inst("storybook_flag", name="f")]},
+        {"frame": 15, "ease": "sineInOut", "children": [inst("storybook_flag", name="f", scaleX=0.85, rotation=-3)]},
+        {"frame": 30, "children": [inst("storybook_flag", name="f")]}]}]}
+    s["storybook_pebble"] = shape([fill(ellipse_d(0, 0, 26, 20), vgrad(-20, 20, [(0, "stone"), (1, "stone_dark")]),
+                                        OUTLINE, 3.5)])
+    s["storybook_pebble_roll"] = {"frames": 40, "layers": [{"name": "p", "keys": [
+        {"frame": 1, "ease": "quadIn", "children": [inst("storybook_pebble", name="p", x=-60, y=-40)]},
+        {"frame": 30, "children": [inst("storybook_pebble", name="p", x=60, y=0, rotation=300)]},
+        {"frame": 40, "children": [inst("storybook_pebble", name="p", x=60, y=0, rotation=300)]}]}]}
+    return s
+
+
+def snow(n, seed):
+    out = []
+    for i in range(n):
+        x = LEFT + 40 + (i * 211 + seed * 97) % (WIDTH - 80)
+        y = 40 + (i * 137 + seed * 53) % 520
+        out.append(inst("storybook_snow_fall", x, y, scale=0.7 + (i % 3) * 0.2, startFrame=1 + (i * 7) % 60))
+    return out
+
+
+def story2_scenes():
+    """Into the Castle Woods."""
+    day = [(0, "sky_top"), (0.55, "sky"), (1, "sky_bottom")]
+    g = 612
+    pages = []
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]), hills_back(y=450)],
+                  [inst("storybook_sun", 1180, 120, scale=0.7),
+                   inst("map_castle", 980, 560, scale=1.6),
+                   [meadow(y=590)],
+                   inst("map_tree_pine", 120, 680, scale=2.2), inst("map_tree_pine", 1250, 700, scale=2),
+                   inst("storybook_shadow", 620, 740),
+                   inst("storybook_horse_trot", 580, 740, scale=1.0),
+                   inst("storybook_bird", 330, 300), inst("storybook_bird", 420, 250, scale=0.7, startFrame=5),
+                   inst("story2_cover_title")]))
+    pages.append(([sky(day), hills_back(y=380)],
+                  [inst("storybook_cloud", 300, 130), inst("storybook_cloud", 1000, 180, scale=0.7),
+                   inst("map_tree_pine", 700, 560, scale=2.4), inst("map_tree_pine", 1200, 560, scale=2.6),
+                   [meadow(y=540)],
+                   inst("map_gate_open", 760, 600, scale=2.4),
+                   inst("storybook_signpost", 1120, 610),
+                   inst("storybook_shadow", 300, g), inst("storybook_horse_stand", 260, g, scale=0.9),
+                   inst("storybook_question", 460, 200)]))
+    pages.append(([sky(day), far_hills("#a4d66a", "#5f9e45", 360)],
+                  [inst("map_tree_pine", 60, 560, scale=2.6), inst("map_tree_pine", 260, 520, scale=2.2),
+                   inst("map_tree_pine", 1100, 540, scale=2.4), inst("map_tree_pine", 1290, 560, scale=2.8),
+                   [meadow("#a4d66a", "#5f9e45", y=560)],
+                   inst("storybook_bird", 760, 280, scale=1.2), inst("storybook_bird", 840, 240, startFrame=6),
+                   inst("storybook_shadow", 620, g), inst("storybook_horse_trot", 580, g, scale=0.9),
+                   inst("storybook_flower_pink", 200, 640), inst("storybook_flower_yellow", 1000, 630)]))
+    pages.append(([sky(day), far_hills("#a4d66a", "#5f9e45", 380), meadow("#a4d66a", "#5f9e45", y=520)] + stream(600),
+                  [inst("map_tree_pine", 80, 520, scale=2.2), inst("map_tree_pine", 1240, 520, scale=2.4),
+                   inst("storybook_shadow", 660, 560, scaleX=0.8),
+                   inst("storybook_horse_happy", 640, 560, scale=0.85),
+                   inst("storybook_sparkle", 420, 620), inst("storybook_sparkle", 900, 640, scale=0.7, startFrame=12),
+                   inst("storybook_butterfly_blue", 1000, 300)]))
+    pages.append(([sky(day), far_hills("#a4d66a", "#5f9e45", 400)],
+                  [inst("map_castle", 700, 540, scale=2.4),
+                   inst("map_tree_pine", 120, 600, scale=2.8), inst("map_tree_pine", 330, 580, scale=2.2),
+                   inst("map_tree_pine", 1100, 590, scale=2.4), inst("map_tree_pine", 1290, 610, scale=2.8),
+                   [meadow("#a4d66a", "#5f9e45", y=570)],
+                   inst("storybook_shadow", 420, g, scaleX=0.9), inst("storybook_horse_stand", 380, g, scale=0.85),
+                   inst("storybook_heart_loop", 560, 330, scale=0.7)]))
+    pages.append(([sky(day), far_hills("#a4d66a", "#5f9e45", 420)],
+                  [inst("map_castle", 960, 520, scale=2.0),
+                   inst("storybook_flag_wave", 844, 72), inst("storybook_flag_wave", 1084, 72, startFrame=10),
+                   [meadow(y=560)],
+                   inst("storybook_shadow", 250, g, scaleX=0.6), inst("storybook_child_wave", 230, g, scale=1.2),
+                   inst("storybook_shadow", 560, g), inst("storybook_horse_happy", 520, g, scale=0.85),
+                   inst("storybook_flower_lilac", 80, 640), inst("storybook_flower_pink", 1250, 630)]))
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]), hills_back(y=420)],
+                  [inst("storybook_sun", 150, 120, scale=0.8),
+                   inst("map_castle", 1050, 480, scale=1.3),
+                   [meadow(y=560), fill("M 560 800 C 600 700 700 620 900 560 L 960 570 C 800 640 740 700 760 800 Z",
+                                        "stone@0.6", OUTLINE, 4)],
+                   inst("storybook_shadow", 420, g, scaleX=0.6), inst("storybook_child_run", 400, g, scale=1.2),
+                   inst("storybook_shadow", 700, g), inst("storybook_horse_trot", 660, g, scale=0.9),
+                   inst("storybook_heart_loop", 860, 320, scale=0.7)]))
+    return pages
+
+
+def story3_scenes():
+    """The Rocky Cliffs."""
+    day = [(0, "sky_top"), (0.55, "sky"), (1, "sky_bottom")]
+    g = 612
+    pages = []
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]),
+                   far_hills("#e4c894", "#c29a66", 440)],
+                  [inst("storybook_sun", 1160, 130, scale=0.7),
+                   inst("map_cliff", 1060, 640, scale=1.9), inst("map_cliff", 140, 650, scale=1.6),
+                   [rocky_ground(600)],
+                   inst("storybook_shadow", 620, 740), inst("storybook_horse_happy", 600, 740, scale=1.0),
+                   inst("story3_cover_title")]))
+    pages.append(([sky(day), far_hills("#e4c894", "#c29a66", 380)],
+                  [inst("map_castle", 200, 420, scale=0.9),
+                   [fill("M %d 620 C 300 600 700 460 1353 300 L 1353 800 L %d 800 Z" % (LEFT, LEFT),
+                         vgrad(300, 800, [(0, "#e4c894"), (1, "#c29a66")]), OUTLINE, 4),
+                    fill("M 100 800 C 300 700 700 540 1353 380 L 1353 440 C 800 580 500 700 420 800 Z",
+                         "stone@0.6", OUTLINE, 4)],
+                   inst("storybook_shadow", 760, 540), inst("storybook_horse_trot", 720, 540, scale=0.85,
+                                                            rotation=-10)]))
+    pages.append(([sky(day), far_hills("#e4c894", "#c29a66", 400), rocky_ground(560)],
+                  [inst("map_rock_big", 200, 640, scale=2.4), inst("map_rock_big", 1150, 630, scale=2.8),
+                   inst("map_rock", 900, 600, scale=2), inst("storybook_shadow", 560, g),
+                   inst("storybook_horse_stand", 520, g, scale=0.85), inst("storybook_zzz", 1180, 300, scale=0.8)]))
+    pages.append(([sky(day), far_hills("#e4c894", "#c29a66", 380), rocky_ground(560),
+                   fill("M 700 800 C 760 700 860 600 1353 470 L 1353 520 C 900 640 820 720 820 800 Z",
+                        "stone@0.6", OUTLINE, 4)],
+                  [inst("map_rock_big", 1200, 520, scale=1.8),
+                   inst("storybook_pebble_roll", 1000, 560, scale=1.3),
+                   inst("storybook_shadow", 560, g), inst("storybook_horse_stand", 520, g, scale=0.85)]))
+    pages.append(([sky(day)],
+                  [inst("storybook_cloud", 300, 420, scale=0.8), inst("storybook_cloud", 1000, 470, scale=0.6),
+                   inst("storybook_bird", 700, 360), inst("storybook_bird", 780, 330, scale=0.6, startFrame=4),
+                   [fill("M %d 560 C 200 520 500 500 700 470 L 740 800 L %d 800 Z" % (LEFT, LEFT),
+                         vgrad(470, 800, [(0, "#e4c894"), (1, "#b3875b")]), OUTLINE, 4),
+                    fill("M 700 600 C 900 640 1100 620 1353 650 L 1353 800 L 740 800 Z",
+                         vgrad(600, 800, [(0, "grass_light"), (1, "grass")]), OUTLINE, 4)],
+                   inst("storybook_barn", 1000, 690, scale=0.25), inst("map_castle", 1200, 680, scale=0.3),
+                   inst("storybook_shadow", 360, 540, scaleX=0.5), inst("storybook_child_wave", 340, 540, scale=1.1),
+                   inst("storybook_shadow", 560, 520), inst("storybook_horse_happy", 540, 520, scale=0.8)]))
+    pages.append(([sky(day), far_hills("#e4c894", "#c29a66", 420)],
+                  [inst("map_falls", 1040, 600, scale=1.3),
+                   [rocky_ground(580)],
+                   inst("storybook_shadow", 420, g), inst("storybook_horse_stand", 380, g, scale=0.85),
+                   inst("storybook_question", 560, 200)]))
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]),
+                   far_hills("#e4c894", "#c29a66", 420)],
+                  [inst("storybook_sun", 160, 130, scale=0.8),
+                   inst("map_cliff", 1000, 600, scale=2.2),
+                   [rocky_ground(580)],
+                   inst("storybook_shadow", 420, g, scaleX=0.6), inst("storybook_child_run", 400, g, scale=1.2),
+                   inst("storybook_shadow", 700, g), inst("storybook_horse_trot", 660, g, scale=0.9),
+                   inst("storybook_star_loop", 900, 240), inst("storybook_star_loop", 980, 180, scale=0.6,
+                                                                startFrame=15)]))
+    return pages
+
+
+def story4_scenes():
+    """The Village Festival."""
+    day = [(0, "sky_top"), (0.55, "sky"), (1, "sky_bottom")]
+    dusk = [(0, "dusk_top"), (0.55, "dusk_mid"), (1, "dusk_low")]
+    g = 612
+    pages = []
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]),
+                   far_hills("grass_light", "hill", 450)],
+                  [inst("storybook_sun", 1160, 130, scale=0.7),
+                   inst("storybook_flag_wave", 420, 470), inst("storybook_flag_wave", 880, 460, startFrame=12),
+                   inst("map_hut", 180, 600, scale=2.2), inst("map_hut", 1120, 600, scale=2.0),
+                   [village_ground(600)],
+                   inst("storybook_shadow", 640, 740), inst("storybook_horse_happy", 620, 740, scale=1.0),
+                   inst("storybook_basket", 900, 740),
+                   inst("story4_cover_title")]))
+    pages.append(([sky(day), far_hills("grass_light", "hill", 380), village_ground(560)],
+                  [inst("map_hut", 760, 560, scale=1.6), inst("map_hut", 1080, 570, scale=1.8),
+                   inst("map_hut", 420, 540, scale=1.2), inst("map_tree_round", 1280, 580, scale=2),
+                   inst("storybook_shadow", 200, g), inst("storybook_horse_trot", 160, g, scale=0.85)]))
+    pages.append(([sky(day), far_hills("grass_light", "hill", 400), village_ground(560)],
+                  [inst("map_hut", 220, 560, scale=1.8), inst("map_hut", 1160, 560, scale=1.6),
+                   inst("storybook_flag_wave", 600, 440), inst("storybook_flag_wave", 760, 430, startFrame=12),
+                   inst("storybook_hay_bale", 980, g),
+                   inst("storybook_shadow", 560, g, scaleX=0.6), inst("storybook_child_wave", 540, g, scale=1.2),
+                   inst("storybook_heart_loop", 700, 280, scale=0.6)]))
+    pages.append(([sky(day), far_hills("grass_light", "hill", 420), village_ground(560)],
+                  [inst("map_hut", 1150, 560, scale=1.8),
+                   inst("storybook_shadow", 520, g), inst("storybook_horse_stand", 480, g, scale=0.9),
+                   inst("storybook_basket", 360, 470, scale=0.8, rotation=-8),
+                   inst("storybook_basket", 760, 620), inst("storybook_basket", 880, 630, scale=0.8),
+                   inst("storybook_shadow", 1000, g, scaleX=0.6), inst("storybook_child_hold", 1000, g,
+                                                                        scaleX=-1.2, scaleY=1.2)]))
+    pages.append(([sky(dusk), far_hills("#b48a9c", "#8c6a8e", 420), village_ground(560)],
+                  [inst("storybook_sunset", 1180, 400, scale=0.7),
+                   inst("map_hut", 180, 560, scale=1.6),
+                   inst("storybook_lamp_glow", 640, 520, scale=3),
+                   inst("map_campfire", 640, 640, scale=2.4),
+                   inst("storybook_shadow", 320, g, scaleX=0.6), inst("storybook_child_wave", 330, g, scale=1.1),
+                   inst("storybook_shadow", 960, g), inst("storybook_horse_stand", 1000, g, scaleX=-0.85,
+                                                           scaleY=0.85),
+                   inst("storybook_star_loop", 200, 100, scale=0.6), inst("storybook_star_loop", 500, 70,
+                                                                          startFrame=20)]))
+    pages.append(([sky([(0, "night_top"), (1, "night_bottom")]), far_hills("#6a5a8c", "#4a3f6c", 420),
+                   village_ground(560)],
+                  [inst("storybook_lamp_glow", 640, 520, scale=3),
+                   inst("map_campfire", 640, 640, scale=2.2),
+                   inst("storybook_shadow", 360, g), inst("storybook_horse_happy", 340, g, scale=0.85),
+                   inst("storybook_shadow", 960, g, scaleX=0.6), inst("storybook_child_run", 960, g, scaleX=-1.15,
+                                                                       scaleY=1.15),
+                   inst("storybook_note_loop", 500, 250), inst("storybook_note_loop", 800, 220, startFrame=15),
+                   inst("storybook_note_loop", 1100, 280, scale=0.8, startFrame=28),
+                   inst("storybook_star_loop", 150, 90), inst("storybook_star_loop", 1200, 110, scale=0.7,
+                                                              startFrame=12)]))
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")]),
+                   far_hills("#f2d78a", "#d9a95a", 420)],
+                  [inst("storybook_sun", 160, 130, scale=0.8),
+                   inst("map_hut", 1040, 540, scale=1.4), inst("map_hut", 1240, 560, scale=1.2),
+                   [village_ground(580)],
+                   inst("storybook_shadow", 420, g, scaleX=0.6), inst("storybook_child_wave", 400, g, scale=1.2),
+                   inst("storybook_shadow", 700, g), inst("storybook_horse_trot", 660, g, scale=0.9),
+                   inst("storybook_heart_loop", 880, 330, scale=0.7)]))
+    return pages
+
+
+def story5_scenes():
+    """Up the Mountain."""
+    g = 612
+    pages = []
+    pages.append(([snowy_sky()],
+                  [inst("map_mountain", 960, 640, scale=1.5),
+                   [snow_ground(600)],
+                   inst("map_tree_pine_snow", 120, 700, scale=2.2), inst("map_tree_pine_snow", 1230, 700, scale=2),
+                   inst("storybook_shadow", 620, 740), inst("storybook_horse_happy", 600, 740, scale=1.0)]
+                  + snow(10, 1) + [inst("story5_cover_title")]))
+    pages.append(([sky([(0, "sky_top"), (0.55, "sky"), (1, "sky_bottom")]), far_hills("#f2d78a", "#d9a95a", 480)],
+                  [inst("map_mountain", 820, 520, scale=1.5),
+                   inst("map_hut", 160, 600, scale=1.2),
+                   [village_ground(600)],
+                   inst("storybook_shadow", 520, 650), inst("storybook_horse_trot", 480, 650, scale=0.85)]))
+    pages.append(([snowy_sky(), far_hills("white", "#d6e4f2", 420), snow_ground(560)],
+                  [inst("map_tree_pine_snow", 1200, 600, scale=2.2),
+                   inst("storybook_shadow", 560, g), inst("storybook_horse_stand", 520, g, scale=0.9),
+                   inst("storybook_scarf", 600, 430, scale=0.9),
+                   inst("storybook_shadow", 860, g, scaleX=0.6), inst("storybook_child_wave", 860, g,
+                                                                       scaleX=-1.2, scaleY=1.2)]
+                  + snow(6, 2)))
+    pages.append(([snowy_sky(), far_hills("white", "#d6e4f2", 420), snow_ground(560)],
+                  [inst("map_tree_pine_snow", 120, 600, scale=2.4),
+                   inst("storybook_shadow", 640, g), inst("storybook_horse_happy", 620, g, scale=0.9),
+                   inst("storybook_scarf", 704, 428, scale=0.9)]
+                  + snow(16, 3)))
+    pages.append(([snowy_sky()],
+                  [inst("map_mountain", 300, 560, scale=1.4), inst("map_mountain", 1050, 560, scale=1.7),
+                   [snow_ground(560)],
+                   inst("map_tree_pine_snow", 80, 640, scale=2.0), inst("map_tree_pine_snow", 330, 620, scale=1.6),
+                   inst("map_tree_pine_snow", 960, 630, scale=1.8), inst("map_tree_pine_snow", 1250, 650, scale=2.2),
+                   inst("storybook_sparkle", 560, 660), inst("storybook_sparkle", 720, 700, scale=0.7, startFrame=12),
+                   inst("storybook_sparkle", 860, 650, scale=0.6, startFrame=25)]))
+    pages.append(([snowy_sky()],
+                  [inst("map_mountain", 780, 590, scale=1.7),
+                   inst("storybook_cloud", 700, 180, scale=0.9), inst("storybook_cloud", 1050, 240, scale=0.6),
+                   [snow_ground(580),
+                    fill("M 420 800 C 520 700 700 640 760 560 L 790 566 C 740 650 600 720 560 800 Z",
+                         "stone@0.5", OUTLINE, 4)],
+                   inst("storybook_shadow", 300, g), inst("storybook_horse_stand", 260, g, scale=0.85),
+                   inst("storybook_scarf", 340, 430, scale=0.8)]))
+    pages.append(([sky([(0, "sky_top"), (0.6, "sky_bottom"), (1, "sun_glow")])],
+                  [inst("storybook_sun", 160, 130, scale=0.8),
+                   inst("map_mountain", 1000, 600, scale=1.6),
+                   [snow_ground(580)],
+                   inst("storybook_shadow", 420, g, scaleX=0.6), inst("storybook_child_run", 400, g, scale=1.2),
+                   inst("storybook_shadow", 700, g), inst("storybook_horse_trot", 660, g, scale=0.9),
+                   inst("storybook_scarf", 740, 440, scale=0.8),
+                   inst("storybook_heart_loop", 880, 330, scale=0.7)]))
+    return pages
+
+
+# Each journey story's subtitle on its cover.
+COVER_SUBTITLES = {2: "Into the Castle Woods", 3: "The Rocky Cliffs", 4: "The Village Festival",
+                   5: "Up the Mountain"}
+
+
+def cover_titles():
+    s = {}
+    for story, subtitle in COVER_SUBTITLES.items():
+        s["story%d_subtitle" % story] = {"kind": "text", "text": subtitle, "size": 52, "color": "white",
+                                         "outline": OUTLINE, "outlineWidth": 5, "width": 640, "height": 70}
+        s["story%d_cover_title" % story] = {"children": [
+            inst("storybook_title", 190, 40),
+            inst("storybook_ribbon", 640, 225),
+            inst("story%d_subtitle" % story, 320, 182)]}
+    return s
+
+
 # ------------------------------------------------------ the symbols, built
 
 def props():
@@ -1083,13 +1423,71 @@ def story_symbols(story, texts, scenes, kinds):
         pages.append(inst("story%s_page_%d" % (story, n), name="page_%d" % n, visible=n <= 1))
         if n <= 1:
             pages[-1].pop("visible")
-    symbols["Story%s" % story] = {
-        "frames": 1,
-        "autoplay": False,
-        "layers": [{"name": "pages", "children": pages},
-                   {"name": "skip", "children": [inst("storybook_skip_button", 1225, 62, name="skip")]}],
-    }
+    symbols["Story%s" % story] = story_clip(pages, kinds[-1] == "closing")
     return symbols
+
+
+def story_clip(pages, closing):
+    """The story clip: the pages, later ones below, and "skip" above all. A
+    story that ends on a closing page keeps its end page with "ok" under them."""
+    layers = [{"name": "pages", "children": pages},
+              {"name": "skip", "children": [inst("storybook_skip_button", 1225, 62, name="skip")]}]
+    if closing:
+        layers.insert(0, {"name": "ending", "children": [inst("storybook_end_page"),
+                                                         inst("storybook_ok_button", 640, 560, name="ok")]})
+    return {"frames": 1, "autoplay": False, "layers": layers}
+
+
+def map_form(story, scenes):
+    """The map's form of a story written to end on a final page: the same
+    pages, the last one a closing page over the end page with "ok"."""
+    last = len(scenes) - 1
+    page = "story%s_page_%d" % (story, last)
+    symbols = {}
+    symbols[page + "_closing"] = None  # filled by the caller from the final page
+    pages = []
+    for n in reversed(range(len(scenes))):
+        name = page + "_closing" if n == last else "story%s_page_%d" % (story, n)
+        pages.append(inst(name, name="page_%d" % n, visible=n <= 1))
+        if n <= 1:
+            pages[-1].pop("visible")
+    symbols["MapStory%s" % story] = story_clip(pages, True)
+    return symbols
+
+
+def ending_props():
+    """The end page under a closing page and its "ok" button."""
+    s = {}
+    s["storybook_end_background"] = shape([
+        {"rect": [LEFT, TOP, WIDTH, HEIGHT], "fill": vgrad(0, 800, [(0, "sky_top"), (0.6, "sky_bottom"),
+                                                                   (1, "sun_glow")])},
+        fill("M %d 520 C 200 470 420 500 700 480 C 980 460 1200 500 1353 470 L 1353 800 L %d 800 Z" % (LEFT, LEFT),
+             vgrad(460, 800, [(0, "grass_light"), (1, "grass")]), OUTLINE, 4)])
+    s["storybook_end_title"] = {"kind": "text", "text": "The End", "size": 110, "color": "yellow",
+                                "outline": OUTLINE, "outlineWidth": 8, "width": 800, "height": 140}
+    s["storybook_end_text"] = {"kind": "text", "text": "The road goes on. Where will you ride next?", "size": 40,
+                               "color": "white", "outline": OUTLINE, "outlineWidth": 5, "width": 1000,
+                               "height": 60}
+    s["storybook_end_page"] = {"children": [
+        inst("storybook_end_background"),
+        inst("storybook_sun", 1150, 120, scale=0.7),
+        inst("storybook_cloud", 200, 120, scale=0.7),
+        inst("storybook_end_title", 240, 90),
+        inst("storybook_end_text", 140, 226),
+        inst("storybook_shadow", 230, 700, scaleX=0.8),
+        inst("storybook_horse_happy", 230, 700, scale=0.62),
+        inst("storybook_heart_loop", 380, 420, scale=0.7),
+        inst("storybook_flower_pink", 900, 500), inst("storybook_flower_yellow", 960, 512),
+        inst("storybook_flower_lilac", 1020, 496)]}
+    s["storybook_ok_art"] = shape([
+        fill(rrect_d(-126, -40, 260, 92, 46), "shadow", None),
+        fill(rrect_d(-130, -46, 260, 92, 46), vgrad(-46, 46, [(0, "button_light"), (1, "button_dark")]), OUTLINE, 5),
+        fill(rrect_d(-104, -36, 170, 16, 8), "white@0.4", None)])
+    s["storybook_ok_label"] = {"kind": "text", "text": "OK", "size": 56, "color": "white", "outline": OUTLINE,
+                               "outlineWidth": 6, "width": 200, "height": 70}
+    s["storybook_ok_button"] = {"children": [inst("storybook_ok_art", name="bg"),
+                                             inst("storybook_ok_label", -100, -36, name="label")]}
+    return s
 
 
 def read_texts(src, story, count):
@@ -1114,7 +1512,14 @@ def read_texts(src, story, count):
 # The stories drawn here: number -> (its pages' pictures, the kind of its last page).
 STORIES = {
     1: (page_scenes, "final"),
+    2: (story2_scenes, "closing"),
+    3: (story3_scenes, "closing"),
+    4: (story4_scenes, "closing"),
+    5: (story5_scenes, "closing"),
 }
+# Stories the map plays that end on a final page elsewhere (story 1 on the
+# hub): the map gets a form of its own, "MapStory<S>", ending over "ok".
+MAP_FORMS = {1}
 
 
 def build(src, story):
@@ -1122,8 +1527,18 @@ def build(src, story):
     scenes = scenes_of()
     texts = read_texts(src, story, len(scenes))
     symbols = story_symbols(story, texts, scenes, page_kinds(len(scenes), last_kind))
+    if story in MAP_FORMS:
+        forms = map_form(story, scenes)
+        last = "story%s_page_%d" % (story, len(scenes) - 1)
+        closing = dict(symbols[last])
+        closing["actions"] = {str(PAGE_FRAMES): KIND_ACTIONS["closing"]}
+        forms[last + "_closing"] = closing
+        symbols.update(forms)
     if story == min(STORIES):
         symbols.update(props())  # the props are shared: written once, with the first story
+        symbols.update(ending_props())
+        symbols.update(journey_props())
+        symbols.update(cover_titles())
     return {"_about": "Generated by tools/gen_story_art.py: story %s, its pages%s." % (
                 story, " and the storybook props" if story == min(STORIES) else ""),
             "palette": PALETTE, "symbols": symbols}

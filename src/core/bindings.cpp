@@ -1,5 +1,6 @@
 #include "core/bindings.hpp"
 
+#include "adventure/map.hpp"
 #include "audio/music_handler.hpp"
 #include "audio/settings.hpp"
 #include "care/brushing.hpp"
@@ -37,4 +38,6 @@ void bindGameClasses(eng::Registry& registry) {
     // Minigames.
     registry.bind<MinigameMenu>("MinigameMenu");
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
+    // Adventure.
+    registry.bind<Map>("Map");
 }

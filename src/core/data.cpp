@@ -89,6 +89,7 @@ void Data::updateGameWithV103() {
 int Data::zoneOfLevel(int level) {
     for (size_t i = 1; i < zonesArray.size(); ++i)
         if (zonesArray[i][0] > level) return zonesArray[i][1];
+    if (level == zonesArray.back()[0]) return zonesArray.back()[1];
     return 0;
 }
 

@@ -212,7 +212,8 @@ struct Data {
     // Coats whose puzzle pieces can be found in zone z.
     static inline const IntTable horsesPerZonesArray = {{0},    {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5},
                                                         {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 10}};
-    static inline const IntList levelAfterStoryArray = {0, 1, 22, 31, 44, 55, 66, 77};
+    // The level closing story N opens: the one after the level that unlocked it.
+    static inline const IntList levelAfterStoryArray = {0, 1, 22, 31, 45, 56, 67, 78};
     static inline const IntList storyAfterLevelArray = {0, 0, 21, 30, 44, 55, 66, 77};
 
     // ---- Minigames (1 drums, 2 tap-to-fly, 3 frogs, 4 moles, 5 find the coin, 6 balloons, 7 fruit)
@@ -265,7 +266,9 @@ struct Data {
     static void updateGameWithV103();
 
     // Zone of level L: the zone number of the first pair of zonesArray, from
-    // the second pair on, whose first value is greater than L; 0 when none is.
+    // the second pair on, whose first value is greater than L. The last map
+    // level (98), which no pair reaches, is in the last zone; 0 for any other
+    // level no pair matches.
     static int zoneOfLevel(int level);
 
     // Every field back to its default and no save store bound (a new program run).

@@ -667,6 +667,17 @@ Action parseExpect(Words& w, ParseState& st) {
         Expectation e = parseExpectation(w);
         return [e](Run& r) { r.check("running", e, Got::of(r.alive())); };
     }
+    // The links the game asked to open since launch (the fake opener records them).
+    if (what == "links" || what == "link") {
+        needProgram();
+        Expectation e = parseExpectation(w);
+        if (what == "links")
+            return [e](Run& r) { r.check("links", e, Got::of(static_cast<double>(r.rt().links.opened().size()))); };
+        return [e](Run& r) {
+            const auto& opened = r.rt().links.opened();
+            r.check("link", e, Got::of(opened.empty() ? std::string() : opened.back()));
+        };
+    }
     // A field of the game-state record (or Sounds.FIELD).
     needProgram();
     Expectation e = parseExpectation(w);

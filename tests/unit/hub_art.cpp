@@ -84,13 +84,13 @@ TEST_F(HubArt, MainTimelineLabels) {
 
 // Every node the game finds on the main timeline, and exactly the frames it is there.
 TEST_F(HubArt, MainNodesExistOnTheirFrames) {
-    const auto hub = range(2, 15), every = range(1, 25);
+    const auto hub = range(2, 15), every = range(1, 25), hubAndMap = range(2, 16);
     auto nightFrames = hub;
     for (int f : range(18, 25)) nightFrames.push_back(f);
     const std::vector<std::pair<std::string, std::vector<int>>> table = {
         {"background", hub},   {"stable", hub},        {"horse", hub},         {"night_overlay", nightFrames},
         {"need_1", hub},       {"need_5", hub},        {"ind_1", hub},         {"ind_5", hub},
-        {"bula_calului", hub}, {"coins", hub},         {"diamonds", hub},      {"shop_button", hub},
+        {"bula_calului", hub}, {"coins", hubAndMap},   {"diamonds", hubAndMap},      {"shop_button", hub},
         {"map_button", hub},   {"home_button", hub},   {"minigames_button", hub}, {"album_button", hub},
         {"settingsButton", hub}, {"hearts", hub},      {"stelutze", hub},      {"coins_mc", hub},
         {"TutorialMC", hub},   {"about", hub},         {"playableStory", hub},
@@ -99,6 +99,7 @@ TEST_F(HubArt, MainNodesExistOnTheirFrames) {
         {"title", {1}},
         {"screen_3", {3}},     {"screen_4", {4}},      {"screen_5", {5}},      {"screen_6", {6}},
         {"screen_10", {10}},   {"horse_shoe", {13}},   {"screen_food", {14}},  {"album", {15}},
+        {"map_screen", {16}},
         {"currentScreen", {3, 4, 5, 6, 10}},
         {"minigame_menu", {18}},  {"minigame", {23}},
     };

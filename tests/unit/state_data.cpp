@@ -288,7 +288,7 @@ TEST(StateZones, ZoneOfLevel) {
     struct {
         int level, zone;
     } cases[] = {{0, 1}, {1, 1}, {11, 1}, {12, 2}, {21, 2}, {35, 4}, {36, 5}, {37, 5},
-                 {38, 4}, {40, 4}, {41, 6}, {56, 8}, {57, 9}, {97, 12}, {98, 0}, {200, 0}};
+                 {38, 4}, {40, 4}, {41, 6}, {56, 8}, {57, 9}, {97, 12}, {98, 12}, {99, 0}, {200, 0}};
     for (auto& c : cases) EXPECT_EQ(Data::zoneOfLevel(c.level), c.zone) << "level " << c.level;
 }
 
