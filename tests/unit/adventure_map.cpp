@@ -15,10 +15,10 @@ namespace {
 class MapRules : public ::testing::Test {
 public:
     void SetUp() override {
-        test_support::resetGameState();
+        resetProcessState();
         map_rules::newVisit();
     }
-    void TearDown() override { test_support::resetGameState(); }
+    void TearDown() override { resetProcessState(); }
 };
 
 void setRecords(int level, std::vector<int> r) {

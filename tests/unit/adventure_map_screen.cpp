@@ -14,6 +14,7 @@
 #include "adventure/map.hpp"
 #include "audio/sounds.hpp"
 #include "core/data.hpp"
+#include "core/process_state.hpp"
 #include "engine/assets.hpp"
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
@@ -35,7 +36,7 @@ public:
     }
 
     void SetUp() override {
-        test_support::resetGameState();
+        resetProcessState();
         rt = test_support::makeRuntime(dir);
         rt->assets = *library;
         rt->registry.bind<Map>("Map");
@@ -47,7 +48,7 @@ public:
         hub.reset();
         Sounds::reset();
         rt.reset();
-        test_support::resetGameState();
+        resetProcessState();
         dir.wipe();
     }
 
@@ -392,7 +393,7 @@ TEST_F(MapScreen, StoryEndings) {
         for (const std::string ending : {"skip", "ok"}) {
             for (const int before : {opens - 1, opens + 3}) {
                 SCOPED_TRACE("story " + std::to_string(story) + ", " + ending + ", from level " + std::to_string(before));
-                test_support::resetGameState();
+                resetProcessState();
                 Data::initData(*rt);
                 Data::latestLevelUnlocked = before;
                 Data::latestStoryUnlocked = 5;
@@ -443,7 +444,7 @@ TEST_F(MapScreen, ADamagedSaveNeverBreaksTheMap) {
     rt->store(Data::kStoreName).set("coinsCollectedArray", eng::Json::array({0, 99, -5}));
     rt->store(Data::kStoreName).set("hardUnlockedArray", eng::Json::array());
     (void)rt->store(Data::kStoreName).commit();
-    test_support::resetGameState();
+    resetProcessState();
     Data::initData(*rt);
     test_support::LogCapture log;
     Map& m = enter();
