@@ -1,5 +1,6 @@
 #include "core/bindings.hpp"
 
+#include "adventure/platform.hpp"
 #include "audio/music_handler.hpp"
 #include "audio/settings.hpp"
 #include "care/brushing.hpp"
@@ -32,4 +33,6 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<HorseDressUp>("HorseDressUp");
     registry.bind<StableDeco>("StableDeco");
     registry.bind<Album>("Album");
+    // Adventure.
+    registry.bind<Platform>("Platform");
 }
