@@ -475,10 +475,12 @@ void LevelRun::handleAirTime() {
     }
     if (airSpeed > 0 && airSpeed <= limit) airSpeed *= 1 + limit / 50;
     if (!dashing) wy -= airSpeed;
+    // Falling or rising is decided once: every active holder gets the same check.
+    const bool falling = airSpeed > 0;
     auto& blocks = of(HolderKind::Block);
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].active) continue;
-        if (airSpeed > 0)
+        if (falling)
             checkLanding(static_cast<int>(i));
         else
             checkHeadBump(static_cast<int>(i));
