@@ -240,10 +240,14 @@ def block_art(look):
         {"ellipse": [70, 72, 9, 5], "fill": "#ffffff@0.12", "stroke": "none"},
         {"ellipse": [48, 88, 6, 3.5], "fill": "#ffffff@0.1", "stroke": "none"},
         stroke="none")
+    # Stretched across the block's width: only lines that run along it carry
+    # an outline, so no side grows thick.
+    wave = "Q92 30 84 22 Q76 31 66 22 Q57 30 48 22 Q39 31 30 22 Q21 30 12 22 Q6 28 0 22"
     top = shape(
-        {"d": "M0 0 H100 V22 Q92 30 84 22 Q76 31 66 22 Q57 30 48 22 Q39 31 30 22 Q21 30 12 22 Q6 28 0 22 Z",
-         "fill": lin(0, 0, 0, 30, (0, gl), (0.5, g), (1, gd)), "stroke": "outline", "width": 2.5},
-        {"d": "M4 6 H96", "stroke": "#ffffff@0.45", "width": 3},
+        {"d": "M0 0 H100 V22 " + wave + " Z", "fill": lin(0, 0, 0, 30, (0, gl), (0.5, g), (1, gd)), "stroke": "none"},
+        {"d": "M100 22 " + wave, "stroke": "outline", "width": 2.5},
+        {"d": "M0 1.2 H100", "stroke": "outline", "width": 2.5},
+        {"d": "M2 7 H98", "stroke": "#ffffff@0.45", "width": 3},
     )
     return fill, top
 
@@ -270,6 +274,14 @@ def level_things():
     spikes = "M0 100 " + " ".join("L%d 10 L%d 100" % (10 + 20 * i, 20 + 20 * i) for i in range(5)) + " Z"
     s["lvl_death"] = shape({"d": spikes, "fill": lin(0, 0, 0, 100, (0, "#b36ad6"), (1, "#6a3a8a")),
                             "stroke": "outline", "width": 2})
+    # Water at the bottom of a pit: a hazard too.
+    s["lvl_death_water"] = shape(
+        {"rect": [0, 0, 100, 100], "fill": lin(0, 0, 0, 100, (0, "#8fd8f8"), (1, "#3a8fd0")), "stroke": "none"},
+        {"d": "M0 12 Q12.5 4 25 12 T50 12 T75 12 T100 12", "stroke": "#ffffff@0.8", "width": 3},
+        {"d": "M10 40 Q20 34 30 40 M60 60 Q70 54 80 60", "stroke": "#ffffff@0.4", "width": 3},
+        stroke="none")
+    s["lvl_death_water_top"] = shape({"d": "M0 14 Q12.5 0 25 14 T50 14 T75 14 T100 14 V20 H0 Z", "fill": "#bfeaff",
+                                      "stroke": "none"})
     # The breakable box.
     s["lvl_Box"] = shape(
         {"rect": [2, 2, 96, 96], "radius": 8, "fill": lin(0, 0, 0, 100, (0, "wood_light"), (1, "wood")),
@@ -514,8 +526,11 @@ def strip(kind, z):
                           "width": 3})
             for i in range(4):
                 x = base + 160 + 400 * i
-                paths.append({"circle": [x, 470 - 20 * (i % 2), 46], "fill": bottom + "@0.9" if bottom.startswith("#")
+                y = 470 - 20 * (i % 2)
+                paths.append({"rect": [x - 7, y + 20, 14, 60], "radius": 4, "fill": "wood_dark@0.8", "stroke": "none"})
+                paths.append({"circle": [x, y, 46], "fill": bottom + "@0.9" if bottom.startswith("#")
                               else bottom, "stroke": "outline@0.4", "width": 2})
+                paths.append({"circle": [x - 16, y - 14, 12], "fill": "#ffffff@0.18", "stroke": "none"})
         else:  # far hills and clouds
             d = "M%d 430 " % base + " ".join(
                 "Q%d %d %d %d" % (base + 200 + 400 * i, 300 + 50 * (i % 2), base + 400 + 400 * i, 420) for i in range(4)) + \
@@ -640,7 +655,8 @@ def hud():
 
 
 def panel(w, h, colour="cream"):
-    return shape({"rect": [-73, -400, 1426, 1200], "fill": "#00000055", "stroke": "none"},
+    """A board around its origin, which sits at the stage's centre, over a dim layer."""
+    return shape({"rect": [-713, -400, 1426, 800], "fill": "#00000055", "stroke": "none"},
                  {"rect": [-w / 2, -h / 2, w, h], "radius": 36, "fill": lin(0, -h / 2, 0, h / 2, (0, colour),
                                                                           (1, "#f4e2c2")),
                   "stroke": "outline", "width": 6})

@@ -40,8 +40,8 @@ class Level:
         self.block("death_spikes", x, y - h, w, h)
 
     def pit(self, x0, x1):
-        """A gap with brambles at its bottom."""
-        self.block("death_pit", x0, 900, x1 - x0, 60)
+        """A gap with water at its bottom."""
+        self.block("death_pit", x0, 690, x1 - x0, BOTTOM - 690, look="water")
 
     def box(self, x, top=G, size=100):
         self.block("dashObj", x, top - size, size, size, cls="Box")
