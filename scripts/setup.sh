@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libcurl4-openssl-dev
-  espeak-ng fonts-comic-neue
+  espeak-ng fonts-comic-neue tiled
   xvfb xauth python3
 )
 
