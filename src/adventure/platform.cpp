@@ -1,5 +1,6 @@
 #include "adventure/platform.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -622,7 +623,17 @@ void Platform::coinsText(int coins) {
 }
 
 void Platform::thingRemoved(HolderKind kind, int holder, size_t index) {
-    if (eng::Node* n = thingNode(kind, holder, index)) n->visible = false;
+    eng::Node* n = thingNode(kind, holder, index);
+    if (!n) return;
+    forgetNode(n);
+    n->removeFromParent();
+}
+
+void Platform::forgetNode(const eng::Node* n) {
+    for (auto& holders : thingNodes_)
+        for (auto& nodes : holders)
+            std::replace(nodes.begin(), nodes.end(), const_cast<eng::Node*>(n), static_cast<eng::Node*>(nullptr));
+    std::erase_if(movers_, [n](const Slot& s) { return s.node == n; });
 }
 
 void Platform::buttonPressed(int holder, size_t index) {
@@ -650,11 +661,21 @@ void Platform::boxBroken(int holder, size_t index, level::Point layerPos) {
 
 void Platform::enemyDefeated(int holder, size_t index) {
     eng::Node* n = thingNode(HolderKind::Special, holder, index);
-    eng::Clip* c = n ? n->asClip() : nullptr;
-    if (c && c->hasLabel("dd"))
-        c->gotoAndPlay("dd");
-    else if (n)
-        n->visible = false;
+    if (!n) return;
+    eng::Clip* c = n->asClip();
+    if (!c || !c->hasLabel("dd")) {
+        thingRemoved(HolderKind::Special, holder, index);
+        return;
+    }
+    // It plays its death and leaves its holder at the animation's last frame.
+    c->gotoAndPlay("dd");
+    scope += c->onFrameEntered.connect(scope.guard([this, c, holder, index](int f) {
+        // Not inside the clip's own frame entry: at the next safe point.
+        if (f == c->totalFrames())
+            scope += rt.scheduler.delayedCall(0, scope.guard([this, holder, index] {
+                thingRemoved(HolderKind::Special, holder, index);
+            }));
+    }));
 }
 
 void Platform::enemyAwake(int holder, size_t index, bool awake) {

@@ -83,6 +83,8 @@ private:
     void touchEnd(eng::PointerEvent& ev);
     bool controlsLive() const { return started_ && !paused_ && !run_->finished; }
     eng::Node* thingNode(level::HolderKind kind, int holder, size_t index) const;
+    // A node about to leave its holder: no list keeps a pointer to it.
+    void forgetNode(const eng::Node* n);
     eng::Clip* clipNamed(const std::string& name) const;
     void openLoseScreen();
     void claimKeys(bool on);
