@@ -326,8 +326,10 @@ def level_things():
     s["lvl_finish_arch"] = shape(
         {"d": "M-80 0 V-150 Q0 -230 80 -150 V0 H60 V-140 Q0 -200 -60 -140 V0 Z",
          "fill": lin(0, -220, 0, 0, (0, "yellow"), (1, "orange")), "stroke": "outline", "width": 4},
-        {"rect": [-46, -196, 92, 34], "radius": 10, "fill": "rose", "stroke": "outline", "width": 3},
-        {"d": "M-30 -172 L-20 -186 L-10 -172 L0 -186 L10 -172 L20 -186 L30 -172", "stroke": "white", "width": 3},
+        {"circle": [0, -184, 26], "fill": "rose", "stroke": "outline", "width": 3},
+        {"polygon": [[round(15 * math.cos(math.radians(-90 + 36 * i)) * (1 if i % 2 == 0 else 0.45), 1),
+                      round(-184 + 15 * math.sin(math.radians(-90 + 36 * i)) * (1 if i % 2 == 0 else 0.45), 1)]
+                     for i in range(10)], "fill": "yellow", "stroke": "outline", "width": 2},
         {"circle": [-70, -156, 8], "fill": "pink", "stroke": "outline", "width": 2},
         {"circle": [70, -156, 8], "fill": "pink", "stroke": "outline", "width": 2})
     s["lvl_Finish"] = still(inst("lvl_finish_arch"), inst("lvl_hit_finish", "hitbox"))

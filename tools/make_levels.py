@@ -47,7 +47,10 @@ class Level:
         self.block("dashObj", x, top - size, size, size, cls="Box")
 
     def wall(self, x, w=100, top=G - 700):
-        self.block("wall", x, top, w, G - top)
+        """The level's end: a stone pillar, with ground on its far side."""
+        self.block("wall", x, top, w, BOTTOM - top, look="stone")
+        far = x - 800 if x < 100 else x + w
+        self.ground(far, far + 800)
 
     def mover(self, x, y, w, speed, leg, vertical=False):
         cls = "MovingBlockV" if vertical else "MovingBlockH"
