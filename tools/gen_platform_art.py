@@ -486,7 +486,8 @@ def enemies():
                 {"frame": dd_end, "children": [inst(art, id="a", y=30, scaleY=0.2, alpha=0)]}]
         layers = [{"name": "art", "keys": keys}, {"name": "hit", "children": [inst("lvl_hit_enemy", "hitbox")]}]
         if look == "spider":
-            layers.insert(0, {"name": "silk", "children": [inst("lvl_silk", "silk", y=-40)]})
+            # The thread hangs up from the spider's back; the game stretches it.
+            layers.insert(0, {"name": "silk", "children": [inst("lvl_silk", "silk", y=-40, scaleY=0.09)]})
         s["lvl_" + cls] = {"frames": dd_end, "autoplay": False, "labels": {"walk": 1, "dd": walk_end + 1},
                            "actions": {str(walk_end): {"goto": "walk", "play": True}, str(dd_end): ["stop", "hide"]},
                            "layers": layers}

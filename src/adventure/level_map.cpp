@@ -508,18 +508,23 @@ void checkLevelRules(const LevelMap& map, const std::string& file, std::vector<s
         if (finishes != 1) {
             report(under, "", std::to_string(finishes) + " finishes; a level has exactly one");
         } else if (finish && finishHolder) {
-            const double fx = finish->x + finishHolder->x, fy = finish->y + finishHolder->y;
-            bool onGround = false;
+            // Standing on some block, the horse's body must be able to touch the
+            // finish's hit box: the finish counts only while the horse stands.
+            const HorseBoxes horse;
+            const Rect hit = ArtBoxes::defaults().hitbox("Finish");
+            const Rect target{finish->x + finishHolder->x + hit.x, finish->y + finishHolder->y + hit.y, hit.w, hit.h};
+            bool reachable = false;
             for (const MapHolder& h : blocks)
                 for (const MapObject& o : h.objects) {
-                    const double top = o.y + h.y;
-                    if ((o.cls == "Block" && !startsWith(o.name, "death")) && fx >= o.x + h.x && fx <= o.x + h.x + o.w &&
-                        top >= fy - 8 && top <= fy + 24)
-                        onGround = true;
+                    if (o.cls != "Block" || startsWith(o.name, "death")) continue;
+                    const double top = o.y + h.y, originY = top - 78;
+                    // The horse's origin can stand anywhere over the block's top.
+                    const Rect reach{o.x + h.x + horse.body.x, originY + horse.body.y, o.w + horse.body.w, horse.body.h};
+                    if (reach.intersects(target)) reachable = true;
                 }
-            if (!onGround)
+            if (!reachable)
                 report(under + "/specialholder_" + std::to_string(finishHolder->number), describe(*finish),
-                       "the finish does not stand on a block (its point within 8 above to 24 below a block's top)");
+                       "the finish cannot be touched by a horse standing on a block");
         }
         // Ground under the spawn: the first fall from (640, 440) lands on a block of holder 1.
         if (blocks.empty()) {

@@ -26,6 +26,8 @@ constexpr double kParalaxOne = 0.6;
 constexpr double kParalaxTwo = 0.3;
 // The repeating width of a backdrop strip.
 constexpr double kStripWidth = 1600;
+// The height of a spider's thread in the art, at scale 1.
+constexpr double kSilkArtLength = 300;
 
 // Control layout: normal and reversed x of "left", "right", "jump", "dash", "dashCooldown".
 constexpr std::array<const char*, 5> kControls = {"left", "right", "jump", "dash", "dashCooldown"};
@@ -254,7 +256,7 @@ void Platform::buildLayers(const level::MapSide& side) {
                 thingNodes_[k][h].push_back(thing.get());
                 const bool moves = t.kind == Kind::MovingH || t.kind == Kind::MovingV || t.kind == Kind::Enemy ||
                                    t.kind == Kind::Coin;
-                if (moves) movers_.push_back({thing.get(), kind, static_cast<int>(h), i});
+                if (moves) movers_.push_back({thing.get(), kind, static_cast<int>(h), i, thing->child("silk")});
                 if (t.kind == Kind::Hint) {
                     hints_.push_back({thing.get(), kind, static_cast<int>(h), i});
                     if (eng::Clip* info = thing->clip("info")) {
@@ -407,6 +409,15 @@ void Platform::sync() {
         if (t.gone) continue;
         s.node->x = t.x;
         s.node->y = t.y;
+        if (t.kind != Kind::Enemy) continue;
+        const level::Patrol& p = t.patrol;
+        // Horizontal walkers face their way (the art faces left); a spider's
+        // thread reaches back to where it hangs from.
+        if (p.axis == level::Patrol::Axis::Horizontal) s.node->scaleX = -p.direction * std::abs(s.node->scaleX);
+        if (s.silk) {
+            const double length = p.direction == 1 ? p.distanceTraveled + 27 : p.maxDistance - p.distanceTraveled + 27;
+            s.silk->scaleY = length / kSilkArtLength;
+        }
     }
 }
 

@@ -63,6 +63,7 @@ private:
         level::HolderKind kind{};
         int holder = 0;
         size_t index = 0;
+        eng::Node* silk = nullptr;  // a spider's thread
     };
 
     bool build();

@@ -104,8 +104,8 @@ TEST(LevelMap, GameRulesCatchUnplayableLayouts) {
          "no block under the spawn"},
         {"a plank thinner than the first fall",
          [](nlohmann::json& m) { m["layers"][0]["layers"][0]["objects"][0]["height"] = 10; }, "passes through blocks"},
-        {"a finish in the air", [](nlohmann::json& m) { m["layers"][0]["layers"][2]["objects"][0]["y"] = 300; },
-         "the finish does not stand on a block"},
+        {"a finish in the air", [](nlohmann::json& m) { m["layers"][0]["layers"][2]["objects"][0]["y"] = 150; },
+         "the finish cannot be touched by a horse standing on a block"},
         {"two finishes",
          [](nlohmann::json& m) {
              auto f = m["layers"][0]["layers"][2]["objects"][0];
