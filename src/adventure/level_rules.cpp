@@ -130,23 +130,16 @@ int timeGaugeFrame(int timeLeft, int totalTime) {
 }
 
 void Holder::measure() {
-    double lo = 0, hi = 0;  // the origin always counts
-    bool any = kind == HolderKind::Coin || kind == HolderKind::Special;
+    // Every holder's extent reaches back to its origin (the empty marker of
+    // coin and special holders), so content to its right is never inactive
+    // while on screen.
+    double lo = 0, hi = 0;
     for (const Thing& t : things) {
         if (t.gone) continue;
         const Rect r = offset(t.art.empty() ? t.box : t.art, t.x, t.y);
-        if (!any) {
-            lo = r.x;
-            hi = r.right();
-            any = true;
-        } else {
-            lo = std::min(lo, r.x);
-            hi = std::max(hi, r.right());
-        }
+        lo = std::min(lo, r.x);
+        hi = std::max(hi, r.right());
     }
-    // Every holder's extent reaches back to its origin, so content placed to
-    // its right is never inactive while on screen.
-    lo = std::min(lo, 0.0);
     left = lo;
     width = hi - lo;
 }

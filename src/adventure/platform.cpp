@@ -161,8 +161,9 @@ level::ArtBoxes Platform::readArtBoxes() {
 }
 
 level::HorseBoxes Platform::readHorseBoxes() {
+    // Read facing right; the rules mirror them for the other way.
     level::HorseBoxes b;
-    const double sx = horse_->scaleX, sy = horse_->scaleY;
+    const double sx = horse_->scaleX;
     horse_->scaleX = std::abs(sx);
     auto read = [this](const char* name, level::Rect& into) {
         if (eng::Node* n = horse_->child(name)) {
@@ -179,7 +180,6 @@ level::HorseBoxes Platform::readHorseBoxes() {
     const level::Rect whole = horse_->bounds(nullptr);
     b.whole = {whole.x - level::kHorseOrigin.x, whole.y - level::kHorseOrigin.y, whole.w, whole.h};
     horse_->scaleX = sx;
-    (void)sy;
     return b;
 }
 
