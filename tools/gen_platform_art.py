@@ -17,6 +17,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from horse_art import rig  # noqa: E402
 from toollib import cli, jsonout  # noqa: E402
+from toollib.geom import heart_poly, star_poly  # noqa: E402
 
 import gen_horse_art  # noqa: E402  (the hub horse's layers: the same parts, posed anew)
 
@@ -767,8 +768,13 @@ def panels():
             {"frame": 50, "children": [inst("pl_piece", id="p", x=1200, y=60, scale=0.3, alpha=0)]}]},
         {"name": "t", "keys": [{"frame": 12, "duration": 29, "children": [inst("pl_piece_text", x=440, y=380)]}]}]}
     # The fader: covers the screen (1-27), signals "faded_in", uncovers (28-37), signals "faded_out".
-    s["pl_fade_rect"] = shape({"rect": [0, 0, 1426, 800], "fill": "#2b1c3f", "stroke": "none"},
-                              {"circle": [713, 400, 60], "fill": "#ffffff@0.15", "stroke": "none"})
+    heart = [[round(x, 1), round(y, 1)] for x, y in heart_poly(713, 400, 70)]
+    twinkles = [{"polygon": [[round(x, 1), round(y, 1)] for x, y in star_poly(cx, cy, r, r * 0.45)],
+                 "fill": "yellow@0.8", "stroke": "none"}
+                for cx, cy, r in ((560, 300, 16), (880, 320, 12), (600, 520, 10), (850, 500, 18), (713, 230, 9))]
+    s["pl_fade_rect"] = shape({"rect": [0, 0, 1426, 800], "fill": lin(0, 0, 0, 800, (0, "#3a2a5c"), (1, "#23173a")),
+                               "stroke": "none"},
+                              {"polygon": heart, "fill": "rose", "stroke": "#ffffff@0.6", "width": 4}, *twinkles)
     s["Fader"] = {"frames": 37, "actions": {"27": ["stop", {"signal": "faded_in"}], "37": ["stop", {"signal": "faded_out"}]},
                   "layers": [{"name": "f", "keys": [
                       {"frame": 1, "ease": "quadOut", "children": [inst("pl_fade_rect", id="r", alpha=0)]},
