@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "adventure/level_map.hpp"
 #include "adventure/platform.hpp"
 #include "test_support.hpp"
