@@ -258,10 +258,10 @@ void Platform::buildLayers(const level::MapSide& side) {
                                    t.kind == Kind::Coin;
                 if (moves) movers_.push_back({thing.get(), kind, static_cast<int>(h), i, thing->child("silk")});
                 if (t.kind == Kind::Hint) {
-                    hints_.push_back({thing.get(), kind, static_cast<int>(h), i});
                     if (eng::Clip* info = thing->clip("info")) {
                         info->gotoAndStop(t.number);
                         info->alpha = 0;
+                        hints_.push_back({thing.get(), kind, static_cast<int>(h), i, nullptr, info});
                     }
                 }
                 if (t.kind == Kind::Enemy)
@@ -428,8 +428,7 @@ void Platform::hints() {
         const Slot& s = hints_[i];
         const level::Holder& h = run_->of(s.kind)[s.holder];
         if (!holderNodes_[static_cast<int>(s.kind)][s.holder]->visible) continue;
-        eng::Clip* info = s.node->clip("info");
-        if (!info) continue;
+        eng::Clip* info = s.info;
         const bool over = run_->screenBox(h, h.things[s.index]).intersects(whole);
         if (over != hintShown_[i]) {
             hintShown_[i] = over;

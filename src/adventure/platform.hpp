@@ -64,6 +64,7 @@ private:
         int holder = 0;
         size_t index = 0;
         eng::Node* silk = nullptr;  // a spider's thread
+        eng::Clip* info = nullptr;  // a hint sign's text
     };
 
     bool build();
