@@ -6,7 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "adventure/platform.hpp"
+#include "core/data.hpp"
 #include "core/game.hpp"
+#include "engine/assets.hpp"
+#include "engine/node.hpp"
+#include "engine/runtime.hpp"
+#include "engine/stage.hpp"
 #include "engine/scenario.hpp"
 #include "test_support.hpp"
 
@@ -85,4 +91,44 @@ release touch 3
 expect node platform/right frame == 1
 )";
     EXPECT_EQ(play("level_099.tmj", script), 0) << err.str();
+}
+
+TEST(LevelScreenClock, ResumeStartsTheClockOnlyIfItHadStarted) {
+    test_support::TempDir data("level_clock");
+    auto rt = test_support::makeRuntime(data.path());
+    auto game = makeGame();
+    eng::loadRuntimeAssets(*rt, eng::defaultAssetDirs(), /*strict=*/false);
+    game->registerClasses(rt->registry);
+    game->launch(*rt);
+    rt->tick();
+    Data::currentLevel = 1;
+    Data::currentDifficulty = 0;
+    Data::currentZone = 1;
+    game->gotoLabel("platformer");
+    rt->tick();
+    eng::Node* node = rt->stage().find("**/platform");
+    ASSERT_NE(node, nullptr);
+    auto* screen = node->behaviourAs<Platform>();
+    ASSERT_TRUE(screen && screen->run());
+    auto seconds = [&rt](int s) {
+        for (int i = 0; i < 30 * s; ++i) rt->tick();
+    };
+    // Paused and resumed behind the start panel: the clock has not started and stays so.
+    screen->pause();
+    seconds(2);
+    EXPECT_EQ(rt->frameRate(), 0);
+    screen->resume();
+    seconds(3);
+    EXPECT_EQ(screen->run()->timeLeft, 125);
+    // Started, then paused: no tick while paused; resumed: it runs again.
+    screen->startTimer();
+    seconds(2);
+    EXPECT_EQ(screen->run()->timeLeft, 123);
+    screen->pause();
+    seconds(5);
+    EXPECT_EQ(screen->run()->timeLeft, 123);
+    screen->resume();
+    seconds(1);
+    EXPECT_EQ(screen->run()->timeLeft, 122);
+    game->shutdown();
 }
