@@ -223,7 +223,7 @@ def button(symbol, label_symbol=None):
 ZONE_LOOKS = {
     # zone: (soil top, soil bottom, grass light, grass, grass dark)
     "meadow": ("#c98f5a", "#8f5a32", "grass_light", "grass", "grass_dark"),
-    "forest": ("#a8744a", "#6e4528", "#9fd46a", "#5fae45", "#3f8a34"),
+    "forest": ("#8e5f3e", "#553420", "#8fd46a", "#4a9a3a", "#2c6a28"),
     "sand": ("#f2d28c", "#d4a65c", "#fff0b8", "#f7dc8a", "#d9b567"),
     "snow": ("#b9c6d8", "#8a97ad", "#ffffff", "#eef6ff", "#c9dcf2"),
     "stone": ("stone", "stone_dark", "#d8cfc4", "stone", "stone_dark"),

@@ -21,14 +21,15 @@ BOTTOM = 1100    # ground blocks reach down to here
 
 
 class Level:
-    def __init__(self, number):
+    def __init__(self, number, look=None):
         self.number = number
+        self.look = look  # the terrain's look, when not the zone's
         self.objects = {k: [] for k in ("graphics", "blockholder", "coinholder", "specialholder")}
         self.secrets = []
 
     # Terrain.
     def ground(self, x0, x1, top=G, look=None):
-        self.block("ground", x0, top, x1 - x0, BOTTOM - top, look)
+        self.block("ground", x0, top, x1 - x0, BOTTOM - top, look or self.look)
 
     def block(self, name, x, y, w, h, look=None, cls="Block"):
         self.objects["blockholder"].append(dict(name=name, cls=cls, x=x, y=y, w=w, h=h, look=look))
@@ -204,10 +205,12 @@ def level_1(hard):
 
 def level_2(hard):
     """Forest hops: pits, brambles, planks and the magnet."""
-    L = Level(2)
+    L = Level(2, look="forest")
     L.wall(0)
     L.ground(0, 1500)
     L.scenery("mushroom", 900)
+    L.scenery("tree", 400)
+    L.scenery("bush", 1200)
     L.coins(860, 6)
     L.special("magnet_1", "Magnet", 1300, G)
     L.pit(1500, 1780)
@@ -278,10 +281,12 @@ def level_3(hard):
     if not hard:
         L.checkpoint(2, 5400)
     L.mover(5700, G - 200, 200, 4, 200, vertical=True)
-    L.block("ledge", 6000, G - 360, 500, 60)
+    L.block("ledge", 6000, G - 360, 500, 60, look="stone")
     L.coins(6050, 5, y=G - 430)
     L.special("button_1", "Button", 6450, G - 360)
     L.scenery("rock", 6700)
+    L.scenery("flowers", 1200)
+    L.scenery("rock", 3100)
     L.finish(6950)
     L.wall(7200)
     return L
