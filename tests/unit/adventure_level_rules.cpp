@@ -72,6 +72,16 @@ MapSide withGround(std::vector<MapObject> extraBlocks = {}) {
     return side;
 }
 
+// Puts back the game-record fields the puzzle chance reads and writes.
+struct PuzzleState {
+    int zone = Data::currentZone;
+    std::vector<int> counts = Data::puzzleCompletionArray;
+    ~PuzzleState() {
+        Data::currentZone = zone;
+        Data::puzzleCompletionArray = counts;
+    }
+};
+
 struct LevelFixture {
     Recorder events;
     level::LevelRun run;
@@ -205,7 +215,7 @@ TEST(LevelRules, WallsStopTheHorseAfterAtMostOneFrameInside) {
 }
 
 TEST(LevelRules, DashingBreaksBoxesAndGoesOn) {
-    test_support::resetGameState();
+    PuzzleState saved;
     Data::currentZone = 0;  // no puzzle in this zone
     LevelFixture r{withGround({rect("dashObj", 760, 418, 100, 100, "Box")})};
     r.frames(1);
@@ -414,8 +424,9 @@ TEST(LevelRules, SecretsOpenCloseAndCountOnce) {
 }
 
 TEST(LevelRules, PuzzleChanceOnTheSeededGenerator) {
-    test_support::resetGameState();
+    PuzzleState saved;
     Data::currentZone = 1;
+    Data::puzzleCompletionArray.assign(14, 0);
     // What the seeded generator gives: one pick among the candidates, then 1 to 100.
     int expectedPieces = 0;
     for (uint64_t seed = 1; seed <= 40; ++seed) {
@@ -441,7 +452,6 @@ TEST(LevelRules, PuzzleChanceOnTheSeededGenerator) {
     for (int i = 0; i < 50; ++i) r.run.handlePuzzlePiece();
     EXPECT_EQ(Data::puzzleCompletionArray[1], 9);
     EXPECT_FALSE(r.run.gotPuzzle);
-    test_support::resetGameState();
 }
 
 TEST(LevelRules, FinishCountsOnlyOnTheGround) {
