@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libcurl4-openssl-dev
-  festival festvox-us-slt-hts fonts-comic-neue
+  festival festvox-us-slt-hts fonts-comic-neue tiled
   xvfb xauth python3
   dpkg-dev desktop-file-utils appstream
 )

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/level_map.hpp"
 #include "core/game.hpp"
 #include "engine/app.hpp"
 #include "engine/assets.hpp"
@@ -27,6 +28,7 @@ namespace {
 const char* const kUsage =
     "usage: brindlemoor [--headless] [--scenario FILE]... [--data-dir DIR]\n"
     "                   [--screenshot FILE] [--frames N] [--demo] [--fullscreen]\n"
+    "       brindlemoor --check-levels FILE...\n"
     "\n"
     "  --headless         run without a window or an audio device\n"
     "  --scenario FILE    run a scenario file headless (may be given more than once);\n"
@@ -39,6 +41,8 @@ const char* const kUsage =
     "  --frames N         frames to run before the screenshot (default 60)\n"
     "  --demo             show the demo scene instead of the game\n"
     "  --fullscreen       open the window full screen\n"
+    "  --check-levels FILE...  check level maps (.tmj) without starting the game:\n"
+    "                     exit 0 when all are sound, 1 with a line per problem\n"
     "  --version          show the game's version\n"
     "  --help             show this text\n"
     "\n"
@@ -202,7 +206,25 @@ int runGame(const Args& a) {
 
 }  // namespace
 
+// Checks level maps as the game reads them; one line per problem.
+int checkLevels(int argc, char** argv) {
+    int bad = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::vector<std::string> problems;
+        if (!level::loadLevelMap(argv[i], problems)) {
+            for (const std::string& p : problems) std::cout << p << "\n";
+            ++bad;
+        }
+    }
+    if (argc <= 2) {
+        std::cerr << "brindlemoor: --check-levels needs at least one map file\n";
+        return 2;
+    }
+    return bad ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--check-levels") return checkLevels(argc, argv);
     std::string error;
     auto args = parseArgs(argc, argv, error);
     if (!args) {

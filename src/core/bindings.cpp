@@ -1,6 +1,7 @@
 #include "core/bindings.hpp"
 
 #include "adventure/map.hpp"
+#include "adventure/platform.hpp"
 #include "audio/music_handler.hpp"
 #include "audio/settings.hpp"
 #include "care/brushing.hpp"
@@ -40,4 +41,5 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
     // Adventure.
     registry.bind<Map>("Map");
+    registry.bind<Platform>("Platform");
 }
