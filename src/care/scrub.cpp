@@ -18,8 +18,8 @@ namespace {
 // must be drawn exactly as a full render would draw it.
 cairo_antialias_t antialiasFor(eng::RenderQuality q) {
     switch (q) {
-        case eng::RenderQuality::Low: return CAIRO_ANTIALIAS_NONE;
-        case eng::RenderQuality::Medium: return CAIRO_ANTIALIAS_FAST;
+        case eng::RenderQuality::Low: return CAIRO_ANTIALIAS_FAST;
+        case eng::RenderQuality::Medium: return CAIRO_ANTIALIAS_GOOD;
         case eng::RenderQuality::High: break;
     }
     return CAIRO_ANTIALIAS_BEST;

@@ -46,22 +46,39 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
 
 Matrix scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 
+// Every quality antialiases; they differ in cost. Low takes cairo's 4 x 4
+// sampled rasteriser, Medium its full one, High its best.
 cairo_antialias_t antialiasFor(RenderQuality q) {
     switch (q) {
-        case RenderQuality::Low: return CAIRO_ANTIALIAS_NONE;
-        case RenderQuality::Medium: return CAIRO_ANTIALIAS_FAST;
+        case RenderQuality::Low: return CAIRO_ANTIALIAS_FAST;
+        case RenderQuality::Medium: return CAIRO_ANTIALIAS_GOOD;
         case RenderQuality::High: break;
     }
     return CAIRO_ANTIALIAS_BEST;
 }
 
 // Sampling filter for painting rasters and bitmaps. Cached rasters are made at
-// (nearly) the scale they are shown at, so a bilinear look-up (what GOOD gives
-// there) is as sharp as the costlier BEST kernel, which measured ten times
-// slower on rotated art; GOOD still box-filters strong reductions.
+// (nearly) the scale they are shown at, so a bilinear look-up is as sharp as
+// the costlier BEST kernel, which measured ten times slower on rotated art.
+// GOOD box-filters strong reductions as well; Low saves that.
 cairo_filter_t filterFor(RenderQuality q) {
-    return q == RenderQuality::Low ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD;
+    return q == RenderQuality::Low ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
+
+// A part drawn with a matrix whose smaller scale is below this shows nothing
+// (a 1,000-unit picture would cover a tenth of a pixel), and cairo's filters
+// fail on such patterns (a scale flipping through 1e-16 put the frame
+// surface in a lasting out-of-memory state).
+constexpr double kMinVisibleScale = 1e-4;
+
+double smallerScale(const Matrix& m) {
+    double det = std::abs(m.determinant());
+    double larger = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    if (!std::isfinite(det) || !std::isfinite(larger) || larger == 0) return 0;
+    return det / larger;
+}
+
+bool tooSmallToShow(const Matrix& m) { return !(smallerScale(m) >= kMinVisibleScale); }
 
 // ---------------------------------------------------------------- fonts
 
@@ -423,6 +440,10 @@ struct Renderer::Impl {
         scratch = cairo_create(scratchSurface);
         loadFonts(kDefaultFontDir);
     }
+    void recreateFrame() {
+        cairo_surface_destroy(frame);
+        frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
+    }
     ~Impl() {
         clear();
         releaseFonts();
@@ -458,8 +479,7 @@ struct Renderer::Impl {
         cairo_set_font_face(cr, (f.bold || containsBold(f.font)) ? bold : regular);
         cairo_set_font_size(cr, f.size > 0 ? f.size : 1);
         cairo_font_options_t* fo = cairo_font_options_create();
-        cairo_font_options_set_antialias(fo, quality == RenderQuality::Low ? CAIRO_ANTIALIAS_NONE
-                                                                             : CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
         cairo_set_font_options(cr, fo);
@@ -751,46 +771,68 @@ struct Renderer::Impl {
         return c;
     }
 
-    // Extents of run-time paths without stroking them (which costs as much as
-    // drawing): the outline of the points, grown by the widest half stroke.
-    Rect roughExtents(const std::vector<VectorPath>& paths) {
-        cairo_identity_matrix(scratch);
-        Rect r;
-        double grow = 1;
-        for (const VectorPath& path : paths) {
-            if (path.ops.empty() || (!path.fill.visible() && !path.stroke.visible())) continue;
-            buildPath(scratch, path);
-            double x0, y0, x1, y1;
-            cairo_path_extents(scratch, &x0, &y0, &x1, &y1);
-            cairo_new_path(scratch);
-            r = r.united({x0, y0, std::max(x1 - x0, 1e-6), std::max(y1 - y0, 1e-6)});
-            if (path.stroke.visible()) grow = std::max(grow, path.strokeWidth / 2 + 1);
-        }
-        if (r.empty()) return r;
-        return {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+    // Before drawing a tree, one walk records for every node that would be
+    // visited the device box of what its subtree may draw (generous for texts)
+    // and how many records the subtree spans, in drawing order. Drawing then
+    // skips a subtree whose box misses the target at the cost of one look-up,
+    // and groups use the box to stay small.
+    struct Measured {
+        Rect box;
+        uint32_t span = 1;
+    };
+    std::vector<Measured> measured;
+    size_t cursor = 0;
+    Rect targetBox;
+
+    static Rect grown(const Rect& r, double by) {
+        return r.empty() ? r : Rect{r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
     }
 
-    // Device-space box of what a subtree may draw (generous for texts), used
-    // to keep groups small.
-    Rect subtreeBounds(const Node& n, const Matrix& m, bool own) {
-        if (!own && (!n.visible || !(n.alpha > 0))) return {};
+    Rect ownBox(const Node& n, const Matrix& m) {
+        if (tooSmallToShow(m)) return {};
         Rect r;
-        if (n.drawing && !n.drawing->empty()) r = r.united(m.applyBounds(localExtents(n.drawing)));
-        if (hasGraphics(n)) r = r.united(m.applyBounds(roughExtents(n.graphics->paths())));
+        // Two pixels of margin for antialiasing and hairlines.
+        if (n.drawing && !n.drawing->empty()) r = grown(m.applyBounds(localExtents(n.drawing)), 2);
+        if (hasGraphics(n)) r = r.united(grown(m.applyBounds(n.graphics->bounds()), 2));
         if (const TextField* t = textOf(n)) {
             const TextFormat& f = t->format;
             double g = std::max(0.0, f.size) + std::max(0.0, f.outlineWidth) + kGutter;
             r = r.united(m.applyBounds({-g, -g, std::max(0.0, f.width) + 2 * g, std::max(0.0, f.height) + 2 * g}));
         }
-        for (const auto& ch : n.children())
-            if (ch) r = r.united(subtreeBounds(*ch, m * ch->localMatrix(), false));
         return r;
     }
 
+    void measure(const Node& n, const Matrix& m, bool own) {
+        if (!own && (!n.visible || !(n.alpha > 0))) return;
+        size_t i = measured.size();
+        measured.push_back({});
+        if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
+        Rect r = ownBox(n, m);
+        for (const auto& ch : n.children()) {
+            if (!ch) continue;
+            size_t j = measured.size();
+            measure(*ch, m * ch->localMatrix(), false);
+            if (measured.size() > j) r = r.united(measured[j].box);
+        }
+        measured[i].box = r;
+        measured[i].span = static_cast<uint32_t>(measured.size() - i);
+    }
+
+    // Draws the tree of `n` into a target of `target` (device pixels).
+    void renderTree(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
+        measured.clear();
+        measure(n, m, own);
+        cursor = 0;
+        targetBox = target;
+        renderNode(cr, n, m, alpha, own);
+    }
+
     void drawOwnAndChildren(cairo_t* cr, const Node& n, const Matrix& m, double alpha) {
-        if (n.drawing) drawDrawing(cr, n.drawing, m, alpha);
-        if (hasGraphics(n)) drawDirect(cr, n.graphics->paths(), nullptr, {}, m, alpha);
-        if (const TextField* t = textOf(n)) drawText(cr, *t, m, alpha);
+        if (!tooSmallToShow(m)) {
+            if (n.drawing) drawDrawing(cr, n.drawing, m, alpha);
+            if (hasGraphics(n)) drawDirect(cr, n.graphics->paths(), nullptr, {}, m, alpha);
+            if (const TextField* t = textOf(n)) drawText(cr, *t, m, alpha);
+        }
         for (const auto& ch : n.children())
             if (ch) renderNode(cr, *ch, m * ch->localMatrix(), alpha, false);
     }
@@ -799,7 +841,15 @@ struct Renderer::Impl {
     // rasterisation, whose visibility, alpha and blend mode are ignored.
     void renderNode(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own) {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
-        if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed to nothing
+        if (cursor >= measured.size()) return;  // the tree changed while drawing: never happens
+        size_t at = cursor++;
+        Measured rec = measured[at];
+        struct SkipPast {  // whatever happens below, drawing goes on after this subtree
+            size_t& cursor;
+            size_t end;
+            ~SkipPast() { cursor = end; }
+        } skip{cursor, at + rec.span};
+        if (!rec.box.intersects(targetBox)) return;  // off the target, collapsed or empty
         double a = own ? alpha : alpha * std::min(1.0, n.alpha);
         BlendMode blend = own ? BlendMode::Normal : n.blend;
         bool group = blend != BlendMode::Normal || (a < 1 && countParts(n, 2) > 1);
@@ -807,8 +857,7 @@ struct Renderer::Impl {
             drawOwnAndChildren(cr, n, m, a);
             return;
         }
-        Rect b = subtreeBounds(n, m, own);
-        if (b.empty()) return;
+        const Rect& b = rec.box;
         cairo_save(cr);
         cairo_identity_matrix(cr);
         double x0 = std::floor(b.x) - kPad, y0 = std::floor(b.y) - kPad;
@@ -842,7 +891,7 @@ struct Renderer::Impl {
             return nullptr;
         }
         cairo_t* cr = createContext(s);
-        renderNode(cr, n, m, 1.0, true);
+        renderTree(cr, n, m, 1.0, true, {0, 0, double(w), double(h)});
         cairo_destroy(cr);
         return s;
     }
@@ -876,9 +925,19 @@ void Renderer::renderFrame(const Node& root, uint32_t background) {
                           (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    im.renderNode(cr, root, Matrix::translation(-kScreenLeft, 0) * root.localMatrix(), 1.0, false);
+    im.renderTree(cr, root, Matrix::translation(-kScreenLeft, 0) * root.localMatrix(), 1.0, false,
+                  {0, 0, double(kScreenWidth), double(kScreenHeight)});
+    cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);
+    // An error of cairo's sticks to the surface and would blank every later
+    // frame: start the next frame on a fresh surface.
+    cairo_status_t kept = cairo_surface_status(im.frame);
+    if (drawn != CAIRO_STATUS_SUCCESS || kept != CAIRO_STATUS_SUCCESS) {
+        log::error(std::string("render: drawing the frame failed: ") +
+                   cairo_status_to_string(kept != CAIRO_STATUS_SUCCESS ? kept : drawn));
+        if (kept != CAIRO_STATUS_SUCCESS) im.recreateFrame();
+    }
     if (++im.frames % kSweepEvery == 0) im.sweep();
 }
 

@@ -15,8 +15,9 @@ namespace eng {
 
 class Node;
 
-// Low: no antialiasing, nearest-pixel sampling. Medium: fast antialiasing,
-// smooth sampling. High: best antialiasing, smooth sampling.
+// Every quality antialiases; they differ in cost. Low: 4 x 4 sampled
+// antialiasing, bilinear sampling of rasters. Medium: full antialiasing,
+// filtered sampling. High: best antialiasing, filtered sampling.
 enum class RenderQuality { Low = 1, Medium = 2, High = 3 };
 
 constexpr int kScreenWidth = 1426;

@@ -415,7 +415,7 @@ TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
     r.setQuality(RenderQuality::Low);
     EXPECT_EQ(r.cacheSize(), 0u);
     render();
-    EXPECT_EQ(partials(), 0);
+    EXPECT_GT(partials(), 50);  // every quality antialiases
     r.setQuality(RenderQuality::Medium);
     render();
     EXPECT_GT(partials(), 50);
@@ -496,6 +496,75 @@ TEST_F(RenderTest, BitmapsAreDrawnAtTheirOrigin) {
     EXPECT_TRUE(isColour(113.5, 121.5, kBlue));
     EXPECT_TRUE(isColour(109.5, 120.5, kBlack));
     EXPECT_TRUE(isColour(0.5, 0.5, kBlack));
+}
+
+// A scale flipping through nearly zero (a mirrored tween) shows nothing and
+// leaves the frame drawable: at every quality, a picture, a bitmap, a text
+// and a faded group at scale 1e-16, then the same at scale 1.
+TEST_F(RenderTest, NearZeroScalesDrawNothingAndLaterFramesDrawAgain) {
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 40;
+    img->pixels.assign(1600, 0xff0000ff);
+    auto bitmap = std::make_shared<Drawing>();
+    bitmap->image = img;
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
+        r.setQuality(q);
+        stage = std::make_shared<Node>("stage");
+        auto flip = box(100, 100, 200, 100, kRed);
+        auto pic = std::make_shared<Node>();
+        pic->drawing = bitmap;
+        pic->y = 150;
+        flip->addChild(pic);
+        auto label = std::make_shared<TextField>();
+        label->text = "Smell";
+        label->y = 300;
+        flip->addChild(label);
+        flip->alpha = 0.99;  // several parts fading as one: drawn through a group
+        stage->addChild(flip);
+        auto holder = std::make_shared<Node>();  // a fading stroke in a scaled clip
+        holder->scaleX = holder->scaleY = 1.1;
+        holder->x = 600;
+        holder->y = 400;
+        auto wisp = shape({linePath({0, 0}, {0, -60}, 4, kWhite)});
+        wisp->alpha = 0.65;
+        holder->addChild(wisp);
+        stage->addChild(holder);
+        for (double tiny : {1e-16, -1e-16, 2.7e-17, 1e-300}) {
+            flip->scaleX = wisp->scaleX = tiny;
+            render();
+            EXPECT_TRUE(isColour(100.5, 150.5, kBlack)) << int(q) << " " << tiny;
+        }
+        flip->scaleX = wisp->scaleX = 1;
+        flip->alpha = 1;
+        render();
+        EXPECT_TRUE(isColour(600, 380, {166, 166, 166, 255}, 3)) << int(q);
+        EXPECT_TRUE(isColour(200, 150, kRed)) << int(q);
+        EXPECT_TRUE(isColour(120, 270, kBlue)) << int(q);
+        EXPECT_TRUE(isColour(50, 50, kBlack)) << int(q);
+    }
+}
+
+// Subtrees whose boxes lie off the screen are neither drawn nor rasterised; a
+// child placed back on the screen from an off-screen parent still shows.
+TEST_F(RenderTest, OffScreenSubtreesAreSkipped) {
+    auto far = std::make_shared<Node>("far");
+    far->x = 5000;
+    for (int i = 0; i < 50; ++i) far->addChild(box(i * 40, 100, 30, 30, kRed));
+    stage->addChild(far);
+    auto back = std::make_shared<Node>("back");
+    back->x = -3000;
+    back->addChild(box(3100, 100, 30, 30, kBlue));
+    stage->addChild(back);
+    auto edge = box(-90, 300, 30, 30, kRed);  // partly on the screen's left edge
+    stage->addChild(edge);
+    render();
+    EXPECT_EQ(r.cacheSize(), 2u);  // the blue box and the edge box only
+    EXPECT_TRUE(isColour(115, 115, kBlue));
+    EXPECT_TRUE(isColour(-70, 315, kRed));
+    far->x = 0;  // scrolled on
+    render();
+    EXPECT_TRUE(isColour(15, 115, kRed));
+    EXPECT_TRUE(isColour(1215, 115, kRed));
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
