@@ -567,6 +567,59 @@ TEST_F(RenderTest, OffScreenSubtreesAreSkipped) {
     EXPECT_TRUE(isColour(1215, 115, kRed));
 }
 
+// A picture whose scale moves (a tween) is painted from one raster made
+// generously, not rasterised again at every scale step; once it rests it gets
+// a raster of its own scale. Rasters unused for a while are released.
+TEST_F(RenderTest, ScalingPicturesReuseOneRasterAndIdleRastersAreReleased) {
+    auto grow = box(100, 100, 200, 100, kRed);
+    stage->addChild(grow);
+    for (int i = 0; i <= 30; ++i) {
+        grow->scaleX = grow->scaleY = 0.3 + 0.7 * i / 30;
+        render();
+        EXPECT_LE(r.cacheSize(), 2u) << "frame " << i;
+    }
+    EXPECT_TRUE(isColour(290, 190, kRed));
+    grow->scaleX = grow->scaleY = 0.55;  // comes to rest between buckets
+    for (int i = 0; i < 5; ++i) render();
+    EXPECT_EQ(r.cacheSize(), 3u);  // the first scale, the generous one, the resting one
+    EXPECT_TRUE(isColour(205, 150, kRed));
+    EXPECT_TRUE(isColour(215, 150, kBlack));
+
+    stage->removeChild(grow.get());  // the screen goes; its drawing is still held by the art
+    for (int i = 0; i < 330; ++i) render();
+    EXPECT_EQ(r.cacheSize(), 0u);
+    EXPECT_EQ(r.cacheBytes(), 0u);
+}
+
+// A clip turning as a whole (a page) is drawn from one raster of it while its
+// content stays the same, and shows the same picture as drawn part by part.
+TEST_F(RenderTest, TurningClipsAreDrawnFromOneRaster) {
+    auto page = std::make_shared<Node>("page");
+    page->x = 400;
+    page->y = 300;
+    page->addChild(box(0, 0, 100, 100, kRed));
+    page->addChild(box(100, 0, 100, 100, kBlue));
+    page->addChild(box(0, 100, 200, 50, kWhite));
+    stage->addChild(page);
+    render();
+    EXPECT_EQ(r.cacheSize(), 3u);
+    size_t turning = 0;
+    for (int i = 1; i <= 10; ++i) {
+        page->rotation = 9 * i;
+        page->scaleX = 1 - 0.03 * i;
+        render();
+        if (i == 3) turning = r.cacheSize();
+    }
+    EXPECT_EQ(r.cacheSize(), turning);  // the rest of the turn paints the page's one raster
+    // Rotated by 90 degrees, scaled 0.7 across: the red square now lies left of the origin.
+    EXPECT_TRUE(isColour(400 - 50, 300 + 35, kRed, 8));
+    EXPECT_TRUE(isColour(400 - 50, 300 + 105, kBlue, 8));
+    EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
+    for (int i = 0; i < 5; ++i) render();  // at rest: part by part again, same picture
+    EXPECT_TRUE(isColour(400 - 50, 300 + 35, kRed, 8));
+    EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
+}
+
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
     stage->addChild(box(0, 0, 100, 100, kRed));
     render();
