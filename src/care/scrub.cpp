@@ -98,6 +98,7 @@ void ScrubLayer::reset(const std::vector<uint32_t>& targets, eng::Color colour, 
     cairo_surface_flush(surface_);
     std::fill(image_->pixels.begin(), image_->pixels.end(), 0);
     cairo_surface_mark_dirty(surface_);
+    ++image_->version;
     drawing_->bounds = {};
 }
 
@@ -146,6 +147,7 @@ void ScrubLayer::strokeSegments(const Segment* first, size_t count) {
     cairo_set_source_rgba(cr_, colour_.r / 255.0, colour_.g / 255.0, colour_.b / 255.0, 1.0);
     cairo_stroke(cr_);
     cairo_surface_flush(surface_);
+    ++image_->version;
 }
 
 size_t ScrubLayer::dropCovered(int x0, int y0, int x1, int y1) {

@@ -454,6 +454,10 @@ struct Renderer::Impl {
         int64_t contentChanged = -kSettleFrames;
     };
     int nested = 0;  // inside the rasterising of a flattened subtree: motion is not tracked
+    int64_t lastMotion = -kSettleFrames;  // frame in which some node last turned or scaled
+    // What the frame shows, to leave it alone when nothing changed.
+    uint64_t shownContent = 0;
+    bool shownValid = false;
     std::unordered_map<const Node*, Motion> motion;
     int64_t frames = 0;
 
@@ -631,6 +635,7 @@ struct Renderer::Impl {
         if (mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d) {
             mo.a = m.a, mo.b = m.b, mo.c = m.c, mo.d = m.d;
             mo.turned = frames;
+            lastMotion = frames;
         }
         return frames - mo.turned < kSettleFrames;
     }
@@ -928,6 +933,7 @@ struct Renderer::Impl {
     }
     static uint64_t contentOf(const Node& n) {
         uint64_t h = mix(reinterpret_cast<uintptr_t>(n.drawing.get()), bitsOf(n.alpha));
+        if (n.drawing && n.drawing->image) h = mix(h, n.drawing->image->version);
         h = mix(h, static_cast<uint64_t>(n.blend));
         if (n.graphics) h = mix(mix(h, reinterpret_cast<uintptr_t>(n.graphics.get())), n.graphics->version());
         if (const TextField* t = textOf(n)) {
@@ -935,6 +941,10 @@ struct Renderer::Impl {
             const TextFormat& f = t->format;
             h = mix(mix(h, bitsOf(f.size)), bitsOf(f.width * 7919 + f.height));
             h = mix(h, (uint64_t{f.color.r} << 24) | (uint64_t{f.color.g} << 16) | (uint64_t{f.color.b} << 8) | f.color.a);
+            h = mix(mix(h, std::hash<std::string>()(f.font)), bitsOf(f.outlineWidth));
+            h = mix(h, (uint64_t{f.outline.color.r} << 24) | (uint64_t{f.outline.color.g} << 16) |
+                           (uint64_t{f.outline.color.b} << 8) | f.outline.color.a);
+            h = mix(h, static_cast<uint64_t>(f.align) * 4 + f.bold * 2 + f.multiline + static_cast<uint64_t>(f.outline.kind) * 16);
         }
         return h;
     }
@@ -1041,6 +1051,9 @@ struct Renderer::Impl {
     void renderTree(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
         measured.clear();
         measure(n, m, own);
+        drawMeasured(cr, n, m, alpha, own, target);
+    }
+    void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
         cursor = 0;
         targetBox = target;
         renderNode(cr, n, m, alpha, own);
@@ -1134,24 +1147,36 @@ void Renderer::setQuality(RenderQuality q) {
     quality_ = q;
     impl_->quality = q;
     impl_->clear();
+    impl_->shownValid = false;
 }
 
 void Renderer::setFontDir(const std::filesystem::path& dir) {
     if (dir == impl_->fontDir) return;  // screenshots set it every time: keep the cache then
     impl_->loadFonts(dir);
     impl_->clear();
+    impl_->shownValid = false;
 }
 
-void Renderer::renderFrame(const Node& root, uint32_t background) {
+bool Renderer::renderFrame(const Node& root, uint32_t background) {
     Impl& im = *impl_;
+    const Matrix m = Matrix::translation(-kScreenLeft, 0) * root.localMatrix();
+    im.measured.clear();
+    im.measure(root, m, false);
+    // Everything drawn leaves its mark in the root's record (content, places,
+    // visibility); with the same mark, the same background and no motion
+    // still settling, the frame already shows the picture.
+    uint64_t content = Impl::mix(im.measured.empty() ? 0 : im.measured[0].content, background);
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) content = Impl::mix(content, Impl::bitsOf(v));
+    if (im.shownValid && content == im.shownContent && im.frames - im.lastMotion > kSettleFrames) return false;
+    im.shownContent = content;
+    im.shownValid = true;
     cairo_t* cr = im.createContext(im.frame);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
                           (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    im.renderTree(cr, root, Matrix::translation(-kScreenLeft, 0) * root.localMatrix(), 1.0, false,
-                  {0, 0, double(kScreenWidth), double(kScreenHeight)});
+    im.drawMeasured(cr, root, m, 1.0, false, {0, 0, double(kScreenWidth), double(kScreenHeight)});
     cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);
@@ -1162,8 +1187,10 @@ void Renderer::renderFrame(const Node& root, uint32_t background) {
         log::error(std::string("render: drawing the frame failed: ") +
                    cairo_status_to_string(kept != CAIRO_STATUS_SUCCESS ? kept : drawn));
         if (kept != CAIRO_STATUS_SUCCESS) im.recreateFrame();
+        im.shownValid = false;
     }
     if (++im.frames % kSweepEvery == 0) im.sweep();
+    return true;
 }
 
 const uint32_t* Renderer::framePixels() const {

@@ -48,8 +48,11 @@ public:
     // fonts-comic-neue by default). Missing files fall back to a sans-serif face.
     void setFontDir(const std::filesystem::path& dir);
 
-    // Draws `root` (stage space) into the frame buffer.
-    void renderFrame(const Node& root, uint32_t background = 0xff000000);
+    // Draws `root` (stage space) into the frame buffer. Returns false, leaving
+    // the frame as it is, when nothing drawn has changed since the last frame
+    // (pictures are immutable; code that changes an image's pixels in place
+    // bumps its `version`).
+    bool renderFrame(const Node& root, uint32_t background = 0xff000000);
     // The frame: premultiplied ARGB32, kScreenWidth x kScreenHeight, stride 4 * width.
     const uint32_t* framePixels() const;
     bool writePng(const std::filesystem::path& file) const;  // the last frame

@@ -586,9 +586,13 @@ TEST_F(RenderTest, ScalingPicturesReuseOneRasterAndIdleRastersAreReleased) {
     EXPECT_TRUE(isColour(215, 150, kBlack));
 
     stage->removeChild(grow.get());  // the screen goes; its drawing is still held by the art
-    for (int i = 0; i < 330; ++i) render();
-    EXPECT_EQ(r.cacheSize(), 0u);
-    EXPECT_EQ(r.cacheBytes(), 0u);
+    auto ticker = box(0, 600, 10, 10, kBlue);  // what goes on showing
+    stage->addChild(ticker);
+    for (int i = 0; i < 330; ++i) {
+        ticker->x = i % 100;
+        render();
+    }
+    EXPECT_EQ(r.cacheSize(), 1u);  // the ticker's
 }
 
 // A clip turning as a whole (a page) is drawn from one raster of it while its
@@ -618,6 +622,43 @@ TEST_F(RenderTest, TurningClipsAreDrawnFromOneRaster) {
     for (int i = 0; i < 5; ++i) render();  // at rest: part by part again, same picture
     EXPECT_TRUE(isColour(400 - 50, 300 + 35, kRed, 8));
     EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
+}
+
+// A frame that would show nothing new is not drawn; any change to what is
+// drawn (a place, a text, an image's pixels, the background) draws it.
+TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
+    auto b = box(100, 100, 50, 50, kRed);
+    stage->addChild(b);
+    auto label = std::make_shared<TextField>();
+    label->text = "1";
+    stage->addChild(label);
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 2;
+    img->pixels.assign(4, 0xff0000ff);
+    auto bitmap = std::make_shared<Drawing>();
+    bitmap->image = img;
+    auto pic = std::make_shared<Node>();
+    pic->drawing = bitmap;
+    pic->x = 300;
+    stage->addChild(pic);
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_FALSE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(120, 120, kRed));  // the frame still shows the picture
+    b->x = 101;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_FALSE(r.renderFrame(*stage));
+    label->text = "2";
+    EXPECT_TRUE(r.renderFrame(*stage));
+    img->pixels.assign(4, 0xffff0000);
+    ++img->version;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(300.5, 0.5, kRed));
+    b->visible = false;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
+    EXPECT_FALSE(r.renderFrame(*stage, 0xff00ff00));
+    r.setQuality(RenderQuality::Low);
+    EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
