@@ -2,6 +2,10 @@
 
 #include <cairo.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -1434,6 +1438,9 @@ int AssetLibrary::loadAll(const AssetDirs& dirs, bool strict) {
     }
     if (!dirs.sounds.empty()) loadSounds(dirs.sounds);
     if (!dirs.fonts.empty()) fontDir = dirs.fonts;
+#ifdef __GLIBC__
+    malloc_trim(0);  // the parsed documents are gone: hand their memory back
+#endif
     return count;
 }
 

@@ -3,6 +3,10 @@
 // matrix; run-time graphics change every frame and are drawn directly.
 #include "render.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -26,7 +30,7 @@ namespace eng {
 namespace {
 
 constexpr const char* kDefaultFontDir = "/usr/share/fonts/opentype/comic-neue";
-constexpr size_t kDefaultCacheLimit = size_t{80} << 20;
+constexpr size_t kDefaultCacheLimit = size_t{32} << 20;
 constexpr int kPad = 2;                            // transparent border around cached rasters
 constexpr double kMaxCachePixels = 4096.0 * 4096.0; // larger rasters are drawn directly
 constexpr double kMaxCacheSide = 8192;
@@ -462,6 +466,11 @@ struct Renderer::Impl {
     int64_t frames = 0;
 
     Impl() {
+#ifdef __GLIBC__
+        // Rasters come and go by the megabyte: give each its own mapping, so
+        // that a released one is handed back to the system at once.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
         scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         scratch = cairo_create(scratchSurface);
@@ -534,8 +543,15 @@ struct Renderer::Impl {
         }
         cache.erase(it);
     }
+    // Least recently used first, but never what the last frame showed or the
+    // frame being drawn shows: a screen that needs more than the budget keeps
+    // it while it shows.
     void trim() {
-        while (bytes > limit && lru.size() > 1) erase(cache.find(lru.back()));
+        while (bytes > limit && lru.size() > 1) {
+            auto it = cache.find(lru.back());
+            if (it->second.used >= frames - 1) break;
+            erase(it);
+        }
     }
     // Drops the rasters of drawings nobody holds any more, and those not shown
     // for a while (the screen that showed them has gone).

@@ -458,10 +458,16 @@ TEST_F(RenderTest, CacheKeepsOneRasterPerDrawingAndScale) {
     render();
     EXPECT_EQ(r.cacheSize(), 3u);
 
-    // The byte budget evicts the least recently used rasters.
+    // The byte budget evicts the least recently used rasters, but never what
+    // the last frame showed.
     size_t full = r.cacheBytes();
     r.setCacheLimit(1);
-    EXPECT_EQ(r.cacheSize(), 1u);
+    EXPECT_EQ(r.cacheSize(), 3u);
+    while (stage->numChildren() > 1) stage->removeChild(stage->childAt(1));
+    render();
+    render();
+    r.setCacheLimit(1);
+    EXPECT_EQ(r.cacheSize(), 1u);  // the first box's
     EXPECT_LT(r.cacheBytes(), full);
     r.setCacheLimit(size_t{256} << 20);
     r.clearCache();
