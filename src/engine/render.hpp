@@ -65,8 +65,9 @@ public:
     // with `m` in place of the node's own transform.
     std::vector<uint32_t> rasterizeArgb(const Node& node, int width, int height, const Matrix& m);
 
-    // Cached rasters of drawings and texts: how many, how many bytes, and the
-    // byte budget (least recently used entries go first; 256 MiB by default).
+    // Cached rasters of drawings, texts and turning clips: how many, how many
+    // bytes, and the byte budget (least recently used entries go first, never
+    // those the last frame showed; 32 MiB by default).
     size_t cacheSize() const;
     size_t cacheBytes() const;
     void setCacheLimit(size_t bytes);
