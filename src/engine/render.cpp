@@ -690,7 +690,7 @@ struct Renderer::Impl {
             }
         }
         double larger = std::max(key.bx, key.by);
-        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : 1.5;
+        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : larger > kBucketsPerUnit ? 1.5 : 1;
         int gx = int(std::ceil(key.bx * grow)), gy = int(std::ceil(key.by * grow));
         if (CacheEntry* e = make(gx, gy)) return e;
         return make(key.bx, key.by);
