@@ -928,7 +928,11 @@ struct Renderer::Impl {
         if (tooSmallToShow(m)) return {};
         Rect r;
         // Two pixels of margin for antialiasing and hairlines.
-        if (n.drawing && !n.drawing->empty()) r = grown(m.applyBounds(localExtents(n.drawing)), 2);
+        if (n.drawing && !n.drawing->empty()) {
+            // The art's own bounds when it has them (strokes included), else the renderer's measure.
+            const Rect& own = n.drawing->bounds.empty() ? localExtents(n.drawing) : n.drawing->bounds;
+            r = grown(m.applyBounds(own), 2);
+        }
         if (hasGraphics(n)) r = r.united(grown(m.applyBounds(n.graphics->bounds()), 2));
         if (const TextField* t = textOf(n)) {
             const TextFormat& f = t->format;
