@@ -915,6 +915,7 @@ struct Renderer::Impl {
         uint64_t content = 0;  // what the subtree draws in its own space (its own transform left out)
         int parts = 0;         // drawn parts, counted up to 2
         bool erases = false;   // holds an erasing node below its root
+        double partsArea = 0;  // the device area of its parts' boxes, overlaps counted again
     };
     std::vector<Measured> measured;
     size_t cursor = 0;
@@ -975,6 +976,7 @@ struct Renderer::Impl {
         measured.push_back({});
         if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
         Rect r = ownBox(n, m);
+        double partsArea = r.empty() ? 0 : r.w * r.h;
         uint64_t content = contentOf(n);
         int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
         bool erases = false;
@@ -990,6 +992,7 @@ struct Renderer::Impl {
                           bitsOf(lm.d) ^ bitsOf(lm.tx) * 7 ^ bitsOf(lm.ty) * 11);
             parts = std::min(2, parts + c.parts);
             erases = erases || c.erases || ch->blend == BlendMode::Erase;
+            partsArea += c.partsArea;
         }
         Measured& rec = measured[i];
         rec.box = r;
@@ -997,6 +1000,7 @@ struct Renderer::Impl {
         rec.content = content;
         rec.parts = parts;
         rec.erases = erases;
+        rec.partsArea = partsArea;
     }
 
     // The box of what a subtree draws, in the space of `m`, without recording.
@@ -1011,10 +1015,13 @@ struct Renderer::Impl {
 
     // A subtree whose scale or rotation moves while its content stays is
     // drawn from one raster of it, made once and transformed (a page turning,
-    // a panel growing), instead of painting each of its parts transformed.
-    // Subtrees that erase what lies beneath them are drawn part by part.
+    // a panel growing), instead of painting each of its parts transformed:
+    // where its parts overlap (layers of a page), that paints fewer pixels.
+    // Sparse subtrees, and those that erase what lies beneath them, are drawn
+    // part by part.
     CacheEntry* flattened(const Node& n, const Matrix& m, const Measured& rec) {
         if (nested || rec.parts < 2 || rec.erases || n.children().empty()) return nullptr;
+        if (rec.partsArea < 2 * rec.box.w * rec.box.h) return nullptr;
         std::shared_ptr<const Node> self = n.weak_from_this().lock();
         if (!self) return nullptr;
         if (!contentSteady(n, rec.content) || !turning(n, m)) return nullptr;
