@@ -140,4 +140,45 @@ void BM_StrokeRaster(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeRaster)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// A level of holders of 100 tiles each, 713 units apart, scrolled by a pixel
+// a frame: 3 holders (300 tiles, about as many as the screen shows) against
+// 200 (20,000 tiles, the same few on the screen). Skipped off-screen
+// subtrees leave the larger level near the cost of the smaller.
+void BM_LevelTiles(benchmark::State& state) {
+    auto stage = std::make_shared<Node>("stage");
+    auto level = std::make_shared<Node>("level");
+    stage->addChild(level);
+    auto tile = std::make_shared<Drawing>();
+    VectorPath p;
+    p.ops = {{PathOp::Kind::Move, {{0, 0}}}, {PathOp::Kind::Line, {{64, 0}}}, {PathOp::Kind::Line, {{64, 64}}},
+             {PathOp::Kind::Line, {{0, 64}}}, {PathOp::Kind::Close, {}}};
+    p.fill = Paint::solid({120, 170, 90, 255});
+    p.stroke = Paint::solid({60, 40, 30, 255});
+    p.strokeWidth = 3;
+    tile->paths.push_back(p);
+    tile->computeBounds();
+    const int holders = static_cast<int>(state.range(0)), perHolder = 100;
+    for (int h = 0; h < holders; ++h) {
+        auto holder = std::make_shared<Node>();
+        holder->x = h * 713.0;
+        for (int t = 0; t < perHolder; ++t) {
+            auto n = std::make_shared<Node>();
+            n->drawing = tile;
+            n->x = (t % 10) * 70.0;
+            n->y = 40 + (t / 10) * 70.0;
+            holder->addChild(n);
+        }
+        level->addChild(holder);
+    }
+    Renderer r;
+    r.renderFrame(*stage);
+    for (auto _ : state) {
+        level->x -= 1;
+        r.renderFrame(*stage);
+        benchmark::DoNotOptimize(r.framePixels());
+    }
+    state.counters["tiles"] = double(holders * perHolder);
+}
+BENCHMARK(BM_LevelTiles)->Arg(3)->Arg(200)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -7,6 +7,7 @@
 // read from the generated art.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "care/scrub.hpp"
 #include "engine/assets.hpp"
+#include "engine/behaviour.hpp"
 #include "engine/clock.hpp"
 #include "engine/node.hpp"
 #include "engine/render.hpp"
@@ -128,7 +130,8 @@ void BM_ScrubFrame(benchmark::State& state) {
             fullMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
         }
         frames += kFrames;
-        if (kept.remaining() != full.uncovered.size()) state.SkipWithError("the two ways disagree");
+        size_t a = kept.remaining(), b = full.uncovered.size();
+        if (std::max(a, b) - std::min(a, b) > targets.size() / 1000) state.SkipWithError("the two ways disagree");
     }
     state.counters["targets"] = static_cast<double>(targets.size());
     state.counters["largest_shipped"] = static_cast<double>(shipped.size());
@@ -155,5 +158,98 @@ void BM_ScrubKeptFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrubKeptFrame)->Unit(benchmark::kMicrosecond);
+
+// The scrub curve: one frame of a scrub step once `range(0)` segments are
+// drawn, as the screen spends it (add the segment, count what it covers, draw
+// the frame with the stroke erasing the dirt), at `range(1)` quality, against
+// re-stroking the whole layer (what displaying the stroke as a growing shape
+// cost). Segments wander over the hoof in short moves, as a finger does.
+void BM_ScrubCurve(benchmark::State& state) {
+    const int drawn = static_cast<int>(state.range(0));
+    const auto quality = static_cast<eng::RenderQuality>(state.range(1));
+    std::vector<uint32_t> targets = bigTarget();
+    eng::Renderer renderer;
+    renderer.setQuality(quality);
+    scrub::ScrubLayer kept;
+    kept.reset(targets, kColour, quality);
+    // The screen's arrangement: a dirt cover drawn as a layer, the stroke
+    // layer erasing it.
+    auto stage = std::make_shared<eng::Node>("stage");
+    auto cover = std::make_shared<eng::Node>("cover");
+    auto dirt = std::make_shared<eng::Drawing>();
+    eng::VectorPath blob;
+    blob.ops = {{eng::PathOp::Kind::Move, {{70, 80}}},
+                {eng::PathOp::Kind::Cubic, {{400, -60}, {860, 200}, {730, 380}}},
+                {eng::PathOp::Kind::Cubic, {{860, 600}, {400, 820}, {70, 680}}},
+                {eng::PathOp::Kind::Close, {}}};
+    blob.fill = eng::Paint::solid({120, 90, 60, 255});
+    dirt->paths.push_back(blob);
+    cover->drawing = dirt;
+    cover->blend = eng::BlendMode::Layer;
+    auto holder = std::make_shared<eng::Node>("draw_holder");
+    holder->blend = eng::BlendMode::Erase;
+    auto stroke = std::make_shared<eng::Node>("stroke");
+    stroke->drawing = kept.drawing();
+    holder->addChild(stroke);
+    cover->addChild(holder);
+    stage->addChild(cover);
+    eng::Node fullLayer{"draw_holder"};
+    auto fullStroke = std::make_shared<eng::Node>("stroke");
+    eng::Graphics& shape = fullStroke->vector();
+    shape.lineStyle(scrub::kLineWidth, kColour);
+    fullLayer.addChild(fullStroke);
+
+    uint32_t seed = 99;
+    auto rnd = [&](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * double(seed >> 8) / double(1u << 24);
+    };
+    eng::Point p{400, 380};
+    auto next = [&] {
+        eng::Point q{std::clamp(p.x + rnd(-25, 25), 80.0, 720.0), std::clamp(p.y + rnd(-25, 25), 80.0, 680.0)};
+        eng::Point a = p;
+        p = q;
+        return std::pair{a, q};
+    };
+    for (int i = 0; i < drawn; ++i) {
+        auto [a, b] = next();
+        kept.addSegment(a, b);
+        shape.moveTo(a.x, a.y);
+        shape.lineTo(b.x, b.y);
+    }
+    renderer.renderFrame(*stage);  // the cover's raster is made before timing
+    using Clock = std::chrono::steady_clock;
+    double keptMs = 0, fullMs = 0, segmentMs = 0;
+    int64_t frames = 0;
+    constexpr int64_t kFullSamples = 5;
+    for (auto _ : state) {
+        auto [a, b] = next();
+        auto t0 = Clock::now();
+        kept.addSegment(a, b);
+        auto ts = Clock::now();
+        renderer.renderFrame(*stage);
+        auto t1 = Clock::now();
+        keptMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        segmentMs += std::chrono::duration<double, std::milli>(ts - t0).count();
+        if (frames < kFullSamples) {  // the full way takes long at many segments: a sample is enough
+            shape.moveTo(a.x, a.y);
+            shape.lineTo(b.x, b.y);
+            auto t2 = Clock::now();
+            benchmark::DoNotOptimize(renderer.rasterize(fullLayer, scrub::kWidth, scrub::kHeight));
+            fullMs += std::chrono::duration<double, std::milli>(Clock::now() - t2).count();
+        }
+        ++frames;
+    }
+    double fullPer = fullMs / double(std::min<int64_t>(frames, kFullSamples));
+    double keptPer = keptMs / double(frames);
+    state.counters["segment_ms"] = segmentMs / double(frames);
+    state.counters["kept_frame_ms"] = keptPer;
+    state.counters["restroke_ms"] = fullPer;
+    state.counters["restroke_over_kept"] = keptPer > 0 ? fullPer / keptPer : 0;
+}
+BENCHMARK(BM_ScrubCurve)
+    ->ArgsProduct({{30, 1000, 5000, 20000}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 }  // namespace

@@ -288,7 +288,7 @@ void PotcoavaEngine::setupScrub() {
     diffVal = scrub::allowance(targets.size(), percentVar[step]);
 
     stroke_ = std::make_shared<eng::Node>("stroke");
-    stroke_->vector().lineStyle(scrub::kLineWidth, colour);
+    stroke_->drawing = scrubLayer.drawing();  // shows the kept stroke layer as it grows
     holder->addChild(stroke_);
     holder->visible = true;
     if (eng::Node* hint = here("hint_mc")) hint->visible = true;
@@ -337,9 +337,6 @@ void PotcoavaEngine::strokeFrame() {
     if (!stroke_) return;
     eng::Point cur = pointerLocal();
     if (cur != prev_ || strokeFrames_ == 0) {
-        eng::Graphics& g = stroke_->vector();
-        g.moveTo(prev_.x, prev_.y);
-        g.lineTo(cur.x, cur.y);
         if (scrubLayer.quality() != rt.renderer().quality()) scrubLayer.rebuild(rt.renderer().quality());
         scrubLayer.addSegment(prev_, cur);
     }

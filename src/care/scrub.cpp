@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "engine/log.hpp"
@@ -18,8 +17,8 @@ namespace {
 // must be drawn exactly as a full render would draw it.
 cairo_antialias_t antialiasFor(eng::RenderQuality q) {
     switch (q) {
-        case eng::RenderQuality::Low: return CAIRO_ANTIALIAS_NONE;
-        case eng::RenderQuality::Medium: return CAIRO_ANTIALIAS_FAST;
+        case eng::RenderQuality::Low: return CAIRO_ANTIALIAS_FAST;
+        case eng::RenderQuality::Medium: return CAIRO_ANTIALIAS_GOOD;
         case eng::RenderQuality::High: break;
     }
     return CAIRO_ANTIALIAS_BEST;
@@ -55,11 +54,23 @@ size_t allowance(size_t count, double percent) {
 }
 
 ScrubLayer::ScrubLayer()
-    : mask_(static_cast<size_t>(kWidth) * kHeight, 0), cellCount_(static_cast<size_t>(kCellsX) * kCellsY, 0) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    : image_(std::make_shared<eng::Image>()),
+      drawing_(std::make_shared<eng::Drawing>()),
+      mask_(static_cast<size_t>(kWidth) * kHeight, 0),
+      cellCount_(static_cast<size_t>(kCellsX) * kCellsY, 0) {
+    image_->width = kWidth;
+    image_->height = kHeight;
+    image_->pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+    image_->source = "the scrub layer";
+    drawing_->image = image_;
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image_->pixels.data()),
+                                                   CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
-        eng::log::error("scrub: cannot allocate the 800 x 750 stroke layer");
+        eng::log::error("scrub: cannot make the 800 x 750 stroke layer");
     cr_ = cairo_create(surface_);
+    cairo_set_line_width(cr_, kLineWidth);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
 }
 
 ScrubLayer::~ScrubLayer() {
@@ -84,11 +95,11 @@ void ScrubLayer::reset(const std::vector<uint32_t>& targets, eng::Color colour, 
     rgb_ = rgbOf(colour_);
     quality_ = quality;
     cairo_set_antialias(cr_, antialiasFor(quality));
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
     cairo_surface_flush(surface_);
+    std::fill(image_->pixels.begin(), image_->pixels.end(), 0);
+    cairo_surface_mark_dirty(surface_);
+    ++image_->version;
+    drawing_->bounds = {};
 }
 
 size_t ScrubLayer::addSegment(eng::Point a, eng::Point b) {
@@ -106,65 +117,43 @@ size_t ScrubLayer::addSegment(eng::Point a, eng::Point b) {
     s.y1 = static_cast<int>(std::clamp(std::ceil(std::max(a.y, b.y) + pad), 0.0, double(kHeight)));
     segments_.push_back(s);
     if (s.x1 <= s.x0 || s.y1 <= s.y0) return 0;  // entirely off the raster
-    renderBand(s.y0, s.y1);
-    return dropCovered(0, s.y0, kWidth, s.y1);
+    // The drawing's bounds are those of the stroke so far, as the stroke
+    // shape's would be.
+    drawing_->bounds = drawing_->bounds.united(
+        {double(s.x0), double(s.y0), double(s.x1 - s.x0), double(s.y1 - s.y0)});
+    strokeSegments(&segments_.back(), 1);
+    return dropCovered(s.x0, s.y0, s.x1, s.y1);
 }
 
 size_t ScrubLayer::rebuild(eng::RenderQuality quality) {
     quality_ = quality;
     cairo_set_antialias(cr_, antialiasFor(quality));
-    renderBand(0, kHeight);
+    cairo_surface_flush(surface_);
+    std::fill(image_->pixels.begin(), image_->pixels.end(), 0);
+    cairo_surface_mark_dirty(surface_);
+    strokeSegments(segments_.data(), segments_.size());
     return dropCovered(0, 0, kWidth, kHeight);
 }
 
-void ScrubLayer::renderBand(int y0, int y1) {
-    // cairo's antialiasing treats each pixel row as a whole: an outline that
-    // ends inside a row changes how the rest of that row is sampled. So the
-    // full rows the segment touches are stroked again, with every segment
-    // that reaches them, as one path the way the renderer strokes the shape,
-    // on a surface of their own shifted by whole pixels.
-    int h = y1 - y0;
-    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, h);
-    if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
-        eng::log::error("scrub: cannot allocate a " + std::to_string(kWidth) + " x " + std::to_string(h) + " band");
-        cairo_surface_destroy(band);
-        return;
+// Strokes the segments as one path over what the layer holds, in the
+// stroke colour, fully opaque.
+void ScrubLayer::strokeSegments(const Segment* first, size_t count) {
+    if (count == 0) return;
+    cairo_new_path(cr_);
+    for (size_t i = 0; i < count; ++i) {
+        cairo_move_to(cr_, first[i].a.x, first[i].a.y);
+        cairo_line_to(cr_, first[i].b.x, first[i].b.y);
     }
-    cairo_t* cr = cairo_create(band);
-    cairo_set_antialias(cr, antialiasFor(quality_));
-    cairo_translate(cr, 0, -y0);
-    bool any = false;
-    for (const Segment& s : segments_) {
-        if (s.y1 <= y0 || s.y0 >= y1) continue;
-        cairo_move_to(cr, s.a.x, s.a.y);
-        cairo_line_to(cr, s.b.x, s.b.y);
-        any = true;
-    }
-    if (any) {
-        cairo_set_line_width(cr, kLineWidth);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_source_rgba(cr, colour_.r / 255.0, colour_.g / 255.0, colour_.b / 255.0, 1.0);
-        cairo_stroke(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(band);
-    const unsigned char* src = cairo_image_surface_get_data(band);
-    int srcStride = cairo_image_surface_get_stride(band);
-    unsigned char* dst = cairo_image_surface_get_data(surface_);
-    int dstStride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(dst + static_cast<ptrdiff_t>(y0 + y) * dstStride, src + static_cast<ptrdiff_t>(y) * srcStride,
-                    static_cast<size_t>(kWidth) * 4);
-    cairo_surface_mark_dirty(surface_);
-    cairo_surface_destroy(band);
+    cairo_set_source_rgba(cr_, colour_.r / 255.0, colour_.g / 255.0, colour_.b / 255.0, 1.0);
+    cairo_stroke(cr_);
+    cairo_surface_flush(surface_);
+    ++image_->version;
 }
 
 size_t ScrubLayer::dropCovered(int x0, int y0, int x1, int y1) {
     if (remaining_ == 0) return 0;
-    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_));
-    if (!data) return 0;
-    int stride = cairo_image_surface_get_stride(surface_) / 4;
+    const uint32_t* data = image_->pixels.data();
+    const int stride = kWidth;
     size_t dropped = 0;
     for (int cy = y0 / kCell; cy <= (y1 - 1) / kCell; ++cy) {
         for (int cx = x0 / kCell; cx <= (x1 - 1) / kCell; ++cx) {
@@ -196,9 +185,7 @@ std::vector<uint32_t> ScrubLayer::uncoveredPixels() const {
     return out;
 }
 
-const uint32_t* ScrubLayer::pixels() const {
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_));
-}
+const uint32_t* ScrubLayer::pixels() const { return image_->pixels.data(); }
 
 void ScrubLayer::drawInto(eng::Graphics& g) const {
     g.lineStyle(kLineWidth, colour_);

@@ -4,14 +4,17 @@
 // where the rendered stroke shows exactly the stroke colour.
 //
 // The straightforward way re-renders the whole 800 x 750 stroke layer every
-// frame and tests every uncovered pixel. ScrubLayer keeps the rendered layer
-// instead and, per segment, re-renders only the pixel rows the segment
-// touches (with every segment reaching them, with the renderer's
-// antialiasing), so the kept raster always equals a full render. The
-// uncovered target pixels sit in a mask with a count per grid cell, so only
-// the cells of those rows that still hold target pixels are visited.
+// frame and tests every uncovered pixel, which grows with the stroke.
+// ScrubLayer keeps the rendered layer instead, draws only each new segment
+// into it and tests only the uncovered target pixels in that segment's box
+// (they sit in a mask with a count per grid cell), so a frame costs the same
+// however long the child has scrubbed. The kept layer is also what the screen
+// shows (`drawing()`), so the stroke is never re-stroked to display it.
+// Segments drawn one by one may differ from one stroke of the whole path on
+// a few antialiased pixels along their seams (well under 0.1% of a target).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/drawing.hpp"
@@ -70,6 +73,9 @@ public:
     eng::RenderQuality quality() const { return quality_; }
     // The kept layer: premultiplied ARGB32, kWidth x kHeight, transparent where nothing is drawn.
     const uint32_t* pixels() const;
+    // The kept layer as a bitmap drawing with its top-left corner at (0, 0):
+    // it shows every segment as soon as it is added.
+    std::shared_ptr<const eng::Drawing> drawing() const { return drawing_; }
 
     // The stroke's segments as run-time drawing (the stroke shape of the step).
     void drawInto(eng::Graphics& g) const;
@@ -80,14 +86,16 @@ private:
         int x0, y0, x1, y1;   // pixel box it may touch (inclusive-exclusive)
     };
     static size_t idx(int x, int y) { return static_cast<size_t>(y) * kWidth + static_cast<size_t>(x); }
-    void renderBand(int y0, int y1);
+    void strokeSegments(const Segment* first, size_t count);
     size_t dropCovered(int x0, int y0, int x1, int y1);
 
     static constexpr int kCell = 32;
     static constexpr int kCellsX = (kWidth + kCell - 1) / kCell;
     static constexpr int kCellsY = (kHeight + kCell - 1) / kCell;
 
-    cairo_surface_t* surface_ = nullptr;
+    std::shared_ptr<eng::Image> image_;          // the kept layer's pixels
+    std::shared_ptr<eng::Drawing> drawing_;      // shows image_
+    cairo_surface_t* surface_ = nullptr;         // draws into image_
     cairo_t* cr_ = nullptr;
     std::vector<Segment> segments_;
     std::vector<uint8_t> mask_;                 // 1: an uncovered target pixel

@@ -1,12 +1,17 @@
-// The desktop shell: SDL2 window, renderer and streaming texture showing the
-// cairo frame letterboxed, input turned into stage events, and the loop that
-// beats 30 times a second.
+// The desktop shell: SDL2 window showing the cairo frame letterboxed, input
+// turned into stage events, and the loop that beats 30 times a second. The
+// frame goes to the screen through a streaming texture of an accelerated
+// renderer, or, where rendering is done in software anyway (no GPU, or a
+// software GL driver), straight onto the window's surface, which costs far
+// less. A frame that shows nothing new is not presented.
 #include "app.hpp"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "icon.hpp"
@@ -38,12 +43,34 @@ void setWindowIcon(SDL_Window* window, Runtime& rt) {
     SDL_FreeSurface(surface);
 }
 
+// Whether an SDL renderer draws in software: SDL's own software renderer, or
+// a GL renderer on a software rasteriser (Mesa's llvmpipe, softpipe, swrast).
+bool renderedInSoftware(SDL_Renderer* renderer, std::string& what) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    what = info.name ? info.name : "";
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (what.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string gl(reinterpret_cast<const char*>(name));
+    what += " on " + gl;
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return std::tolower(c); });
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("swrast") != std::string::npos || gl.find("software") != std::string::npos;
+}
+
 struct Shell {
     Runtime& rt;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool blit = false;      // the frame goes straight onto the window's surface
     bool dirty = true;      // the picture may have changed since it was last shown
+    bool exposed = true;    // the window needs the picture again, changed or not
     bool minimised = false;
 
     explicit Shell(Runtime& r) : rt(r) {}
@@ -138,11 +165,11 @@ struct Shell {
                     case SDL_WINDOWEVENT_RESTORED:
                         minimised = false;
                         setActive(true);
-                        dirty = true;
+                        dirty = exposed = true;
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_SHOWN: dirty = true; break;
+                    case SDL_WINDOWEVENT_SHOWN: dirty = exposed = true; break;
                     default: break;
                 }
                 break;
@@ -152,7 +179,47 @@ struct Shell {
 
     void present() {
         Renderer& r = rt.renderer();
-        r.renderFrame(rt.stage());
+        bool changed = r.renderFrame(rt.stage());
+        dirty = false;
+        if (!changed && !exposed) return;
+        if (blit)
+            blitFrame(r);
+        else
+            drawTexture(r);
+        exposed = false;
+    }
+
+    // The frame onto the window's surface, letterboxed (scaled only when the
+    // window is not the logical screen's size).
+    void blitFrame(Renderer& r) {
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target) {
+            log::warn(std::string("window: no window surface: ") + SDL_GetError());
+            return;
+        }
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(r.framePixels()), kScreenWidth,
+                                                                kScreenHeight, 32, kScreenWidth * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+        if (!frame) {
+            log::warn(std::string("window: cannot wrap the frame: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        Letterbox lb = Letterbox::fit(target->w, target->h);
+        SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                     static_cast<int>(std::lround(lb.width())), static_cast<int>(std::lround(lb.height()))};
+        if (exposed) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        int rc = dst.w == kScreenWidth && dst.h == kScreenHeight ? SDL_BlitSurface(frame, nullptr, target, &dst)
+                                                                   : SDL_BlitScaled(frame, nullptr, target, &dst);
+        SDL_FreeSurface(frame);
+        if (rc != 0) log::warn(std::string("window: blit failed: ") + SDL_GetError());
+        if (exposed)
+            SDL_UpdateWindowSurface(window);
+        else
+            SDL_UpdateWindowSurfaceRects(window, &dst, 1);
+    }
+
+    void drawTexture(Renderer& r) {
         // The frame is opaque, so its premultiplied pixels are shown as they are.
         if (SDL_UpdateTexture(texture, nullptr, r.framePixels(), kScreenWidth * 4) != 0)
             log::warn(std::string("window: texture upload failed: ") + SDL_GetError());
@@ -165,7 +232,6 @@ struct Shell {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
         SDL_RenderPresent(renderer);
-        dirty = false;
     }
 };
 
@@ -250,11 +316,25 @@ int runWindow(Runtime& rt, const WindowOptions& options) {
         }
         if (sh.window) {
             sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED);
+            std::string what;
             if (!sh.renderer) {
-                log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "); using software");
-                sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_SOFTWARE);
+                log::info(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                          "); the frame goes straight to the window");
+            } else if (renderedInSoftware(sh.renderer, what)) {
+                log::info("window: the renderer (" + what + ") draws in software; the frame goes straight to the window");
+                SDL_DestroyRenderer(sh.renderer);
+                sh.renderer = nullptr;
             }
             if (!sh.renderer) {
+                // No accelerated framebuffer behind the window surface: a plain blit.
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                sh.blit = SDL_GetWindowSurface(sh.window) != nullptr;
+                if (!sh.blit) {
+                    log::info(std::string("window: no window surface (") + SDL_GetError() + "); using SDL's renderer");
+                    sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_SOFTWARE);
+                }
+            }
+            if (!sh.blit && !sh.renderer) {
                 log::error(std::string("window: cannot create a renderer: ") + SDL_GetError());
                 code = 1;
             }

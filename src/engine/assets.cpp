@@ -2,6 +2,10 @@
 
 #include <cairo.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -163,6 +167,69 @@ private:
     std::vector<Level> stack_;
     std::size_t position_ = 0;
 };
+
+// Builds the document as json::parse does, and notes a key given twice in one
+// object (which the parse would keep the last of) so the file is refused.
+class DomWithDuplicates {
+public:
+    explicit DomWithDuplicates(json& doc) : dom_(doc, false) {}
+    bool duplicate = false;
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+    bool string(std::string& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) {
+        if (keys_.size() <= depth_) keys_.emplace_back();
+        keys_[depth_++].clear();
+        return dom_.start_object(n);
+    }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return dom_.start_array(n); }
+    bool end_array() { return dom_.end_array(); }
+    bool key(std::string& k) {
+        std::vector<std::string>& seen = keys_[depth_ - 1];
+        if (std::find(seen.begin(), seen.end(), k) != seen.end()) duplicate = true;
+        seen.push_back(k);
+        return dom_.key(k);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<std::vector<std::string>> keys_;  // per open object
+    size_t depth_ = 0;
+};
+
+// The line of every value of a JSON text under its pointer; empty when the
+// text is not JSON. Only run when a message needs a line: recording costs
+// several times what parsing does.
+std::map<std::string, int> recordLines(const std::string& text) {
+    std::map<std::string, int> lines;
+    LineCounter counter;
+    LineRecorder rec(counter, lines);
+    const char* b = text.data();
+    if (!json::sax_parse(CountingIterator(b, &counter), CountingIterator(b + text.size(), &counter), &rec,
+                         json::input_format_t::json, true, true))
+        lines.clear();
+    return lines;
+}
+
+// The line of the value at `ptr`, or of its nearest recorded parent.
+int lineAt(const std::map<std::string, int>& lines, std::string ptr) {
+    while (true) {
+        auto it = lines.find(ptr);
+        if (it != lines.end()) return it->second;
+        if (ptr.empty()) return 0;
+        ptr.erase(ptr.rfind('/'));
+    }
+}
 
 int lineAtOffset(const std::string& text, std::size_t offset) {
     offset = std::min(offset, text.size());
@@ -492,14 +559,13 @@ public:
     }
 
 private:
-    // --- messages
-    int lineOf(std::string ptr) const {
-        while (true) {
-            auto it = lines_.find(ptr);
-            if (it != lines_.end()) return it->second;
-            if (ptr.empty()) return 0;
-            ptr.erase(ptr.rfind('/'));
+    // --- messages (lines are recorded the first time one is asked for)
+    int lineOf(const std::string& ptr) const {
+        if (!linesRecorded_) {
+            lines_ = recordLines(text_);
+            linesRecorded_ = true;
         }
+        return lineAt(lines_, ptr);
     }
     [[noreturn]] void fail(const std::string& ptr, const std::string& what) const {
         throw AssetError(label_, symbol_, lineOf(ptr), what);
@@ -509,8 +575,12 @@ private:
     }
 
     void readJson() {
+        DomWithDuplicates handler(doc_);
+        if (json::sax_parse(text_, &handler, json::input_format_t::json, true, true) && !handler.duplicate) return;
+        // Not JSON: a second pass finds where.
         LineCounter counter;
-        LineRecorder rec(counter, lines_);
+        std::map<std::string, int> lines;
+        LineRecorder rec(counter, lines);
         const char* b = text_.data();
         bool ok = json::sax_parse(CountingIterator(b, &counter), CountingIterator(b + text_.size(), &counter), &rec,
                                   json::input_format_t::json, true, true);
@@ -521,7 +591,7 @@ private:
             throw AssetError(label_, "", lineAtOffset(text_, pos == 0 ? 0 : pos - 1),
                              "JSON syntax error: " + shortParseMessage(rec.error));
         }
-        doc_ = json::parse(text_, nullptr, true, true);
+        doc_ = json::parse(text_, nullptr, true, true);  // the SAX pass took it: so does this
     }
 
     // --- typed access
@@ -645,8 +715,7 @@ private:
         if (!v.is_object()) fail(ptr, "a symbol is an object");
         SymbolDef def;
         def.name = name;
-        def.file = label_;
-        def.line = lineOf(ptr);
+        def.file = label_;  // its line is found when a message needs it
         std::string kind;
         if (v.contains("kind")) {
             kind = str(v, ptr, "kind", "");
@@ -1028,7 +1097,7 @@ private:
             if (blend == "normal") inst.blend = "";
             else if (blend == "layer" || blend == "erase") inst.blend = blend;
             else fail(member(p, "blend"), "unknown blend " + inQuotes(blend) + " (normal, layer or erase)");
-            out_.refs.push_back({clipName, inst.id, inst.symbol, label_, lineOf(p), inst.text.has_value(), inst.startFrame});
+            out_.refs.push_back({clipName, inst.id, inst.symbol, label_, 0, inst.text.has_value(), inst.startFrame, p});
             out.push_back(std::move(inst));
         }
         return out;
@@ -1078,7 +1147,8 @@ private:
     Palette palette_;
     fs::path base_;
     json doc_;
-    std::map<std::string, int> lines_;
+    mutable std::map<std::string, int> lines_;
+    mutable bool linesRecorded_ = false;
     std::string symbol_;
     ParsedFile out_;
 };
@@ -1195,6 +1265,11 @@ double wavDurationMs(const fs::path& file) {
 // The library.
 
 void AssetLibrary::loadArtText(const std::string& jsonText, const std::string& fileLabel) {
+    loadText(jsonText, fileLabel);
+    texts_[fileLabel] = jsonText;  // no file to read the lines of a later message from
+}
+
+void AssetLibrary::loadText(const std::string& jsonText, const std::string& fileLabel) {
     FileParser parser(jsonText, fileLabel, palette_);
     ParsedFile parsed = parser.run();
     merge(std::move(parsed.symbols), std::move(parsed.refs), parsed.sharedAdded);
@@ -1208,20 +1283,37 @@ std::vector<AssetError> AssetLibrary::loadArtFileSkippingBroken(const fs::path& 
     return std::move(parsed.skipped);
 }
 
+int AssetLibrary::lineIn(const std::string& file, const std::string& pointer) const {
+    auto& lines = lineCache_[file];
+    if (lines.empty()) {
+        auto text = texts_.find(file);
+        try {
+            lines = recordLines(text != texts_.end() ? text->second : readFile(file));
+        } catch (const AssetError&) {
+            return 0;  // the file has gone since: the message goes without a line
+        }
+    }
+    return lineAt(lines, pointer);
+}
+
+int AssetLibrary::symbolLine(const SymbolDef& def) const {
+    return def.line > 0 ? def.line : lineIn(def.file, "/symbols/" + escapePointer(def.name));
+}
+
 void AssetLibrary::merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
                          const Palette& sharedAdded) {
     for (auto& [name, def] : parsed) {
         auto it = symbols_.find(name);
         if (it != symbols_.end())
-            throw AssetError(def.file, name, def.line,
-                             "already defined in " + it->second.file + ":" + std::to_string(it->second.line));
+            throw AssetError(def.file, name, symbolLine(def),
+                             "already defined in " + it->second.file + ":" + std::to_string(symbolLine(it->second)));
     }
     for (auto& [name, def] : parsed) symbols_.emplace(name, std::move(def));
     refs_.insert(refs_.end(), std::make_move_iterator(refs.begin()), std::make_move_iterator(refs.end()));
     for (auto& [k, c] : sharedAdded) palette_[k] = c;
 }
 
-void AssetLibrary::loadArtFile(const fs::path& file) { loadArtText(readFile(file), file.string()); }
+void AssetLibrary::loadArtFile(const fs::path& file) { loadText(readFile(file), file.string()); }
 
 void AssetLibrary::loadArt(const fs::path& artDir) {
     for (const auto& f : artFiles(artDir)) loadArtFile(f);
@@ -1229,8 +1321,13 @@ void AssetLibrary::loadArt(const fs::path& artDir) {
 
 std::vector<AssetError> AssetLibrary::problems() const {
     std::vector<AssetError> out;
-    for (const Reference& r : refs_) {
-        const SymbolDef* s = symbol(r.symbol);
+    for (const Reference& ref : refs_) {
+        const SymbolDef* s = symbol(ref.symbol);
+        bool fine = s && !(ref.setsText && s->kind != SymbolKind::Text) &&
+                    !(ref.startFrame > 1 && (s->kind != SymbolKind::Clip || ref.startFrame > s->clip->totalFrames));
+        if (fine) continue;
+        Reference r = ref;
+        if (r.line == 0) r.line = lineIn(r.file, r.pointer);
         std::string inst = "instance " + inQuotes(r.instance);
         if (!s) {
             out.emplace_back(r.file, r.clip, r.line, inst + " uses unknown symbol " + inQuotes(r.symbol));
@@ -1262,7 +1359,7 @@ std::vector<AssetError> AssetLibrary::problems() const {
                 auto from = std::find(path.begin(), path.end(), c);
                 for (auto it = from; it != path.end(); ++it) cycle += *it + " > ";
                 const SymbolDef& s = symbols_.at(c);
-                out.emplace_back(s.file, c, s.line, "clip contains itself (" + cycle + c + ")");
+                out.emplace_back(s.file, c, symbolLine(s), "clip contains itself (" + cycle + c + ")");
             } else if (state[c] == 0) {
                 visit(c);
             }
@@ -1365,6 +1462,9 @@ int AssetLibrary::loadAll(const AssetDirs& dirs, bool strict) {
     }
     if (!dirs.sounds.empty()) loadSounds(dirs.sounds);
     if (!dirs.fonts.empty()) fontDir = dirs.fonts;
+#ifdef __GLIBC__
+    malloc_trim(0);  // the parsed documents are gone: hand their memory back
+#endif
     return count;
 }
 

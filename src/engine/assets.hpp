@@ -81,12 +81,18 @@ public:
     // An instance placed by a clip, kept for the checks across files.
     struct Reference {
         std::string clip, instance, symbol, file;
-        int line = 0;
+        int line = 0;             // 0: found from `pointer` when a message needs it
         bool setsText = false;
         int startFrame = 1;
+        std::string pointer;      // the instance's JSON pointer in its file
     };
 
 private:
+    void loadText(const std::string& jsonText, const std::string& fileLabel);
+    // Lines for messages: a file's lines are recorded only when a message
+    // needs one (reading the file again, or the text given to loadArtText).
+    int lineIn(const std::string& file, const std::string& pointer) const;
+    int symbolLine(const SymbolDef& def) const;
     void merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
                const Palette& sharedAdded);
     std::map<std::string, SymbolDef> symbols_;
@@ -94,6 +100,8 @@ private:
     Palette palette_;
     std::map<std::string, std::filesystem::path> soundFiles_;
     std::map<std::string, double> soundDurations_;
+    std::map<std::string, std::string> texts_;  // art given as text, by label
+    mutable std::map<std::string, std::map<std::string, int>> lineCache_;
 };
 
 // The folders the shipped assets come from: the hand-made ones (art/,

@@ -51,6 +51,7 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     std::string source;                // file it came from (for messages)
+    uint64_t version = 0;              // bumped by code that changes the pixels in place
 };
 
 struct Drawing {

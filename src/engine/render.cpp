@@ -3,6 +3,10 @@
 // matrix; run-time graphics change every frame and are drawn directly.
 #include "render.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -12,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <list>
 #include <map>
 #include <set>
@@ -22,17 +27,18 @@
 #include "node.hpp"
 
 namespace eng {
-
 namespace {
 
 constexpr const char* kDefaultFontDir = "/usr/share/fonts/opentype/comic-neue";
-constexpr size_t kDefaultCacheLimit = size_t{256} << 20;
+constexpr size_t kDefaultCacheLimit = size_t{32} << 20;
 constexpr int kPad = 2;                            // transparent border around cached rasters
 constexpr double kMaxCachePixels = 4096.0 * 4096.0; // larger rasters are drawn directly
 constexpr double kMaxCacheSide = 8192;
 constexpr int kBucketsPerUnit = 8;                 // scale buckets of 1/8
 constexpr double kMinDeterminant = 1e-6;            // below it a node draws nothing
 constexpr int kSweepEvery = 30;                    // frames between sweeps of dead drawings
+constexpr int64_t kIdleFrames = 300;               // rasters unused this long are released (a screen gone)
+constexpr int64_t kSettleFrames = 4;               // a matrix unchanged this long is at rest
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -47,22 +53,39 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
 
 Matrix scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 
+// Every quality antialiases; they differ in cost. Low takes cairo's 4 x 4
+// sampled rasteriser, Medium its full one, High its best.
 cairo_antialias_t antialiasFor(RenderQuality q) {
     switch (q) {
-        case RenderQuality::Low: return CAIRO_ANTIALIAS_NONE;
-        case RenderQuality::Medium: return CAIRO_ANTIALIAS_FAST;
+        case RenderQuality::Low: return CAIRO_ANTIALIAS_FAST;
+        case RenderQuality::Medium: return CAIRO_ANTIALIAS_GOOD;
         case RenderQuality::High: break;
     }
     return CAIRO_ANTIALIAS_BEST;
 }
 
 // Sampling filter for painting rasters and bitmaps. Cached rasters are made at
-// (nearly) the scale they are shown at, so a bilinear look-up (what GOOD gives
-// there) is as sharp as the costlier BEST kernel, which measured ten times
-// slower on rotated art; GOOD still box-filters strong reductions.
+// (nearly) the scale they are shown at, so a bilinear look-up is as sharp as
+// the costlier BEST kernel, which measured ten times slower on rotated art.
+// GOOD box-filters strong reductions as well; Low saves that.
 cairo_filter_t filterFor(RenderQuality q) {
-    return q == RenderQuality::Low ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD;
+    return q == RenderQuality::Low ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
+
+// A part drawn with a matrix whose smaller scale is below this shows nothing
+// (a 1,000-unit picture would cover a tenth of a pixel), and cairo's filters
+// fail on such patterns (a scale flipping through 1e-16 put the frame
+// surface in a lasting out-of-memory state).
+constexpr double kMinVisibleScale = 1e-4;
+
+double smallerScale(const Matrix& m) {
+    double det = std::abs(m.determinant());
+    double larger = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    if (!std::isfinite(det) || !std::isfinite(larger) || larger == 0) return 0;
+    return det / larger;
+}
+
+bool tooSmallToShow(const Matrix& m) { return !(smallerScale(m) >= kMinVisibleScale); }
 
 // ---------------------------------------------------------------- fonts
 
@@ -364,10 +387,11 @@ std::string textKey(const std::string& text, const TextFormat& f) {
 // ---------------------------------------------------------------- cache
 
 struct CacheKey {
-    const void* drawing = nullptr;  // the Drawing, or nullptr for a text
+    const void* drawing = nullptr;  // the Drawing or the flattened Node, or nullptr for a text
     std::string text;               // text and format, for a text
     int bx = 0, by = 0;             // scale buckets (eighths)
     int quality = 0;
+    uint64_t content = 0;           // a flattened subtree: what it holds
     friend bool operator==(const CacheKey&, const CacheKey&) = default;
 };
 
@@ -377,6 +401,7 @@ struct CacheKeyHash {
         h ^= std::hash<std::string>()(k.text) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
         h ^= (static_cast<size_t>(k.bx) * 73856093u) ^ (static_cast<size_t>(k.by) * 19349663u) ^
              (static_cast<size_t>(k.quality) * 83492791u);
+        h ^= std::hash<uint64_t>()(k.content) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
         return h;
     }
 };
@@ -386,10 +411,17 @@ struct CacheEntry {
     double ox = 0, oy = 0;               // raster position of the local origin
     double sx = 1, sy = 1;               // raster pixels per local unit
     size_t bytes = 0;
-    bool isDrawing = false;
-    std::weak_ptr<const Drawing> owner;  // drawings: the entry dies with its drawing
+    bool owned = false;
+    std::weak_ptr<const void> owner;     // drawings and subtrees: the entry dies with its owner
     std::list<CacheKey>::iterator lru;
+    int64_t used = 0;                    // frame of the last use
 };
+
+// A cache key without its scale: one picture at every scale.
+CacheKey pictureOf(CacheKey k) {
+    k.bx = k.by = 0;
+    return k;
+}
 
 int scaleBucket(double s) { return std::max(1, static_cast<int>(std::lround(s * kBucketsPerUnit))); }
 
@@ -416,13 +448,38 @@ struct Renderer::Impl {
         Rect rect;
     };
     std::unordered_map<const Drawing*, Extent> extents;
+    // The scales each picture is cached at, to find a stand-in while a node's scale moves.
+    std::unordered_map<CacheKey, std::vector<std::pair<int, int>>, CacheKeyHash> scalesOf;
+    // Each drawn node's scale buckets and the frame they last changed.
+    struct Motion {
+        int64_t seen = 0;
+        double a = 1, b = 0, c = 0, d = 1;                 // the linear part of its matrix
+        int64_t turned = -kSettleFrames;                   // frame the linear part last changed
+        uint64_t content = 0;                              // a subtree's content, as last drawn
+        int64_t contentChanged = -kSettleFrames;
+    };
+    int nested = 0;  // inside the rasterising of a flattened subtree: motion is not tracked
+    int64_t lastMotion = -kSettleFrames;  // frame in which some node last turned or scaled
+    // What the frame shows, to leave it alone when nothing changed.
+    uint64_t shownContent = 0;
+    bool shownValid = false;
+    std::unordered_map<const Node*, Motion> motion;
     int64_t frames = 0;
 
     Impl() {
+#ifdef __GLIBC__
+        // Rasters come and go by the megabyte: give each its own mapping, so
+        // that a released one is handed back to the system at once.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
         scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         scratch = cairo_create(scratchSurface);
         loadFonts(kDefaultFontDir);
+    }
+    void recreateFrame() {
+        cairo_surface_destroy(frame);
+        frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
     }
     ~Impl() {
         clear();
@@ -459,8 +516,7 @@ struct Renderer::Impl {
         cairo_set_font_face(cr, (f.bold || containsBold(f.font)) ? bold : regular);
         cairo_set_font_size(cr, f.size > 0 ? f.size : 1);
         cairo_font_options_t* fo = cairo_font_options_create();
-        cairo_font_options_set_antialias(fo, quality == RenderQuality::Low ? CAIRO_ANTIALIAS_NONE
-                                                                             : CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
         cairo_set_font_options(cr, fo);
@@ -474,42 +530,63 @@ struct Renderer::Impl {
         cache.clear();
         lru.clear();
         extents.clear();
+        scalesOf.clear();
         bytes = 0;
     }
     void erase(std::unordered_map<CacheKey, CacheEntry, CacheKeyHash>::iterator it) {
         if (it->second.surface) cairo_surface_destroy(it->second.surface);
         bytes -= it->second.bytes;
         lru.erase(it->second.lru);
+        auto scales = scalesOf.find(pictureOf(it->first));
+        if (scales != scalesOf.end()) {
+            std::erase(scales->second, std::pair{it->first.bx, it->first.by});
+            if (scales->second.empty()) scalesOf.erase(scales);
+        }
         cache.erase(it);
     }
+    // Least recently used first, but never what the last frame showed or the
+    // frame being drawn shows: a screen that needs more than the budget keeps
+    // it while it shows.
     void trim() {
-        while (bytes > limit && lru.size() > 1) erase(cache.find(lru.back()));
+        while (bytes > limit && lru.size() > 1) {
+            auto it = cache.find(lru.back());
+            if (it->second.used >= frames - 1) break;
+            erase(it);
+        }
     }
-    // Drops the rasters of drawings nobody holds any more.
+    // Drops the rasters of drawings nobody holds any more, and those not shown
+    // for a while (the screen that showed them has gone).
     void sweep() {
         for (auto it = cache.begin(); it != cache.end();) {
             auto next = std::next(it);
-            if (it->second.isDrawing && it->second.owner.expired()) erase(it);
+            if ((it->second.owned && it->second.owner.expired()) || frames - it->second.used > kIdleFrames)
+                erase(it);
             it = next;
         }
         for (auto it = extents.begin(); it != extents.end();)
             it = it->second.owner.expired() ? extents.erase(it) : std::next(it);
+        for (auto it = motion.begin(); it != motion.end();)
+            it = frames - it->second.seen > kSweepEvery ? motion.erase(it) : std::next(it);
     }
-    CacheEntry* find(const CacheKey& key, const std::shared_ptr<const Drawing>* owner) {
+    CacheEntry* find(const CacheKey& key) {
         auto it = cache.find(key);
         if (it == cache.end()) return nullptr;
-        if (owner && it->second.owner.lock() != *owner) {  // a dead drawing's address reused
+        if (it->second.owned && it->second.owner.expired()) {  // its owner's address may be reused
             erase(it);
             return nullptr;
         }
         lru.splice(lru.begin(), lru, it->second.lru);
+        it->second.used = frames;
         return &it->second;
     }
     CacheEntry* insert(CacheKey key, CacheEntry e) {
+        if (auto old = cache.find(key); old != cache.end()) erase(old);
         lru.push_front(key);
         e.lru = lru.begin();
+        e.used = frames;
         bytes += e.bytes;
-        cache.insert_or_assign(std::move(key), std::move(e));
+        scalesOf[pictureOf(key)].emplace_back(key.bx, key.by);
+        cache.emplace(std::move(key), std::move(e));
         trim();
         auto found = cache.find(lru.front());
         return found == cache.end() ? nullptr : &found->second;
@@ -561,17 +638,79 @@ struct Renderer::Impl {
         cairo_surface_destroy(s);
     }
 
-    // The cached raster of a drawing at the scale of `m`; nullptr when it is
-    // too large for the cache (then it is drawn directly).
-    CacheEntry* drawingRaster(const std::shared_ptr<const Drawing>& d, const Matrix& m) {
-        int bx = scaleBucket(std::hypot(m.a, m.b)), by = scaleBucket(std::hypot(m.c, m.d));
-        CacheKey key{d.get(), {}, bx, by, static_cast<int>(quality)};
-        if (CacheEntry* e = find(key, &d)) return e;
+    // Whether the linear part of the matrix `n` is drawn with (its scale and
+    // rotation, with its parents') has changed in the last few frames.
+    bool turning(const Node& n, const Matrix& m) {
+        if (nested) return false;
+        auto [it, fresh] = motion.try_emplace(&n);
+        Motion& mo = it->second;
+        mo.seen = frames;
+        if (fresh) {
+            mo.a = m.a, mo.b = m.b, mo.c = m.c, mo.d = m.d;
+            return false;
+        }
+        if (mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d) {
+            mo.a = m.a, mo.b = m.b, mo.c = m.c, mo.d = m.d;
+            mo.turned = frames;
+            lastMotion = frames;
+        }
+        return frames - mo.turned < kSettleFrames;
+    }
 
+    // Whether a subtree's content has stayed the same for a few frames.
+    bool contentSteady(const Node& n, uint64_t content) {
+        Motion& mo = motion[&n];
+        if (mo.content != content) {
+            mo.content = content;
+            mo.contentChanged = frames;
+        }
+        return frames - mo.contentChanged >= 2;
+    }
+
+    // The raster of a picture (drawing or text) for a node drawn with `m`.
+    // At rest: the raster at the node's own scale bucket, made when missing.
+    // While its scale moves: the smallest raster of the picture at least as
+    // large, or else one made generously (at least the picture's natural
+    // size, half as large again beyond it) so the rest of the motion reuses
+    // it, transformed; the node gets its sharp raster once it settles.
+    // `make(bx, by)` rasterises and caches; nullptr means too large to cache.
+    template <class Make>
+    CacheEntry* rasterFor(bool moving, CacheKey key, Make make) {
+        if (CacheEntry* e = find(key)) return e;
+        if (!moving) return make(key.bx, key.by);
+        if (auto scales = scalesOf.find(pictureOf(key)); scales != scalesOf.end()) {
+            std::pair<int, int> best{0, 0};
+            for (auto [bx, by] : scales->second)
+                if (bx >= key.bx && by >= key.by && (best.first == 0 || int64_t(bx) * by < int64_t(best.first) * best.second))
+                    best = {bx, by};
+            if (best.first > 0) {
+                CacheKey standIn = key;
+                standIn.bx = best.first;
+                standIn.by = best.second;
+                if (CacheEntry* e = find(standIn)) return e;
+            }
+        }
+        double larger = std::max(key.bx, key.by);
+        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : larger > kBucketsPerUnit ? 1.5 : 1;
+        int gx = int(std::ceil(key.bx * grow)), gy = int(std::ceil(key.by * grow));
+        if (CacheEntry* e = make(gx, gy)) return e;
+        return make(key.bx, key.by);
+    }
+
+    // The cached raster of a drawing for `n` drawn with `m`; nullptr when it
+    // is too large for the cache (then it is drawn directly).
+    CacheEntry* drawingRaster(const Node& n, const std::shared_ptr<const Drawing>& d, const Matrix& m) {
+        CacheKey key{d.get(), {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
+                     static_cast<int>(quality)};
+        return rasterFor(turning(n, m), std::move(key), [&](int bx, int by) { return makeDrawingRaster(d, bx, by); });
+    }
+
+    CacheEntry* makeDrawingRaster(const std::shared_ptr<const Drawing>& d, int bx, int by) {
+        CacheKey key{d.get(), {}, bx, by, static_cast<int>(quality)};
         double sx = double(bx) / kBucketsPerUnit, sy = double(by) / kBucketsPerUnit;
         Rect ext = localExtents(d);
         CacheEntry e;
-        e.isDrawing = true;
+        e.owned = true;
         e.owner = d;
         e.sx = sx;
         e.sy = sy;
@@ -602,12 +741,17 @@ struct Renderer::Impl {
         return insert(std::move(key), std::move(e));
     }
 
-    void paintRaster(cairo_t* cr, const CacheEntry& e, const Matrix& m, double alpha) {
+    // A raster moving with its node is sampled more cheaply: the motion hides the difference.
+    cairo_filter_t movingFilter() const {
+        return quality == RenderQuality::Low ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR;
+    }
+
+    void paintRaster(cairo_t* cr, const CacheEntry& e, const Matrix& m, double alpha, bool moving) {
         if (!e.surface) return;
         Matrix pm = m * scaling(1 / e.sx, 1 / e.sy) * Matrix::translation(-e.ox, -e.oy);
         setMatrix(cr, pm);
         cairo_set_source_surface(cr, e.surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filterFor(quality));
+        cairo_pattern_set_filter(cairo_get_source(cr), moving ? movingFilter() : filterFor(quality));
         if (alpha < 1)
             cairo_paint_with_alpha(cr, alpha);
         else
@@ -633,15 +777,16 @@ struct Renderer::Impl {
         }
     }
 
-    void drawDrawing(cairo_t* cr, const std::shared_ptr<const Drawing>& d, const Matrix& m, double alpha) {
+    void drawDrawing(cairo_t* cr, const Node& n, const std::shared_ptr<const Drawing>& d, const Matrix& m,
+                     double alpha) {
         if (d->empty()) return;
         if (d->paths.empty()) {  // a bitmap alone: one resampling, straight from its pixels
             setMatrix(cr, m);
             paintImageHere(cr, *d->image, d->imageOrigin, alpha);
             return;
         }
-        if (CacheEntry* e = drawingRaster(d, m))
-            paintRaster(cr, *e, m, alpha);
+        if (CacheEntry* e = drawingRaster(n, d, m))
+            paintRaster(cr, *e, m, alpha, turning(n, m));
         else
             drawDirect(cr, d->paths, d->image.get(), d->imageOrigin, m, alpha);
     }
@@ -673,10 +818,18 @@ struct Renderer::Impl {
     }
 
     CacheEntry* textRaster(const TextField& tf, const Matrix& m) {
-        int bx = scaleBucket(std::hypot(m.a, m.b)), by = scaleBucket(std::hypot(m.c, m.d));
-        CacheKey key{nullptr, textKey(tf.text, tf.format), bx, by, static_cast<int>(quality)};
-        if (CacheEntry* e = find(key, nullptr)) return e;
+        CacheKey key{nullptr, textKey(tf.text, tf.format), scaleBucket(std::hypot(m.a, m.b)),
+                     scaleBucket(std::hypot(m.c, m.d)), static_cast<int>(quality)};
+        return rasterFor(turning(tf, m), key, [&](int bx, int by) {
+            CacheKey at = key;
+            at.bx = bx;
+            at.by = by;
+            return makeTextRaster(tf, std::move(at));
+        });
+    }
 
+    CacheEntry* makeTextRaster(const TextField& tf, CacheKey key) {
+        int bx = key.bx, by = key.by;
         const TextFormat& f = tf.format;
         double sx = double(bx) / kBucketsPerUnit, sy = double(by) / kBucketsPerUnit;
         cairo_identity_matrix(scratch);
@@ -725,7 +878,7 @@ struct Renderer::Impl {
     void drawText(cairo_t* cr, const TextField& tf, const Matrix& m, double alpha) {
         if (tf.text.empty()) return;
         if (CacheEntry* e = textRaster(tf, m)) {
-            paintRaster(cr, *e, m, alpha);
+            paintRaster(cr, *e, m, alpha, turning(tf, m));
             return;
         }
         setMatrix(cr, m);  // too large to cache: straight into the target
@@ -752,46 +905,194 @@ struct Renderer::Impl {
         return c;
     }
 
-    // Extents of run-time paths without stroking them (which costs as much as
-    // drawing): the outline of the points, grown by the widest half stroke.
-    Rect roughExtents(const std::vector<VectorPath>& paths) {
-        cairo_identity_matrix(scratch);
-        Rect r;
-        double grow = 1;
-        for (const VectorPath& path : paths) {
-            if (path.ops.empty() || (!path.fill.visible() && !path.stroke.visible())) continue;
-            buildPath(scratch, path);
-            double x0, y0, x1, y1;
-            cairo_path_extents(scratch, &x0, &y0, &x1, &y1);
-            cairo_new_path(scratch);
-            r = r.united({x0, y0, std::max(x1 - x0, 1e-6), std::max(y1 - y0, 1e-6)});
-            if (path.stroke.visible()) grow = std::max(grow, path.strokeWidth / 2 + 1);
-        }
-        if (r.empty()) return r;
-        return {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+    // Before drawing a tree, one walk records for every node that would be
+    // visited the device box of what its subtree may draw (generous for texts)
+    // and how many records the subtree spans, in drawing order. Drawing then
+    // skips a subtree whose box misses the target at the cost of one look-up,
+    // and groups use the box to stay small.
+    struct Measured {
+        Rect box;
+        uint32_t span = 1;
+        uint64_t content = 0;  // what the subtree draws in its own space (its own transform left out)
+        int parts = 0;         // drawn parts, counted up to 2
+        bool erases = false;   // holds an erasing node below its root
+        double partsArea = 0;  // the device area of its parts' boxes, overlaps counted again
+    };
+    std::vector<Measured> measured;
+    size_t cursor = 0;
+    Rect targetBox;
+
+    static Rect grown(const Rect& r, double by) {
+        return r.empty() ? r : Rect{r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
     }
 
-    // Device-space box of what a subtree may draw (generous for texts), used
-    // to keep groups small.
-    Rect subtreeBounds(const Node& n, const Matrix& m, bool own) {
-        if (!own && (!n.visible || !(n.alpha > 0))) return {};
+    Rect ownBox(const Node& n, const Matrix& m) {
+        if (tooSmallToShow(m)) return {};
         Rect r;
-        if (n.drawing && !n.drawing->empty()) r = r.united(m.applyBounds(localExtents(n.drawing)));
-        if (hasGraphics(n)) r = r.united(m.applyBounds(roughExtents(n.graphics->paths())));
+        // Two pixels of margin for antialiasing and hairlines.
+        if (n.drawing && !n.drawing->empty()) {
+            // The art's own bounds when it has them (strokes included), else the renderer's measure.
+            const Rect& own = n.drawing->bounds.empty() ? localExtents(n.drawing) : n.drawing->bounds;
+            r = grown(m.applyBounds(own), 2);
+        }
+        if (hasGraphics(n)) r = r.united(grown(m.applyBounds(n.graphics->bounds()), 2));
         if (const TextField* t = textOf(n)) {
             const TextFormat& f = t->format;
             double g = std::max(0.0, f.size) + std::max(0.0, f.outlineWidth) + kGutter;
             r = r.united(m.applyBounds({-g, -g, std::max(0.0, f.width) + 2 * g, std::max(0.0, f.height) + 2 * g}));
         }
-        for (const auto& ch : n.children())
-            if (ch) r = r.united(subtreeBounds(*ch, m * ch->localMatrix(), false));
         return r;
     }
 
+    static uint64_t mix(uint64_t h, uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h * 0x100000001b3ULL;
+    }
+    static uint64_t bitsOf(double v) {
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    }
+    static uint64_t contentOf(const Node& n) {
+        uint64_t h = mix(reinterpret_cast<uintptr_t>(n.drawing.get()), bitsOf(n.alpha));
+        if (n.drawing && n.drawing->image) h = mix(h, n.drawing->image->version);
+        h = mix(h, static_cast<uint64_t>(n.blend));
+        if (n.graphics) h = mix(mix(h, reinterpret_cast<uintptr_t>(n.graphics.get())), n.graphics->version());
+        if (const TextField* t = textOf(n)) {
+            h = mix(h, std::hash<std::string>()(t->text));
+            const TextFormat& f = t->format;
+            h = mix(mix(h, bitsOf(f.size)), bitsOf(f.width * 7919 + f.height));
+            h = mix(h, (uint64_t{f.color.r} << 24) | (uint64_t{f.color.g} << 16) | (uint64_t{f.color.b} << 8) | f.color.a);
+            h = mix(mix(h, std::hash<std::string>()(f.font)), bitsOf(f.outlineWidth));
+            h = mix(h, (uint64_t{f.outline.color.r} << 24) | (uint64_t{f.outline.color.g} << 16) |
+                           (uint64_t{f.outline.color.b} << 8) | f.outline.color.a);
+            h = mix(h, static_cast<uint64_t>(f.align) * 4 + f.bold * 2 + f.multiline + static_cast<uint64_t>(f.outline.kind) * 16);
+        }
+        return h;
+    }
+
+    void measure(const Node& n, const Matrix& m, bool own) {
+        if (!own && (!n.visible || !(n.alpha > 0))) return;
+        size_t i = measured.size();
+        measured.push_back({});
+        if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
+        Rect r = ownBox(n, m);
+        double partsArea = r.empty() ? 0 : r.w * r.h;
+        uint64_t content = contentOf(n);
+        int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
+        bool erases = false;
+        for (const auto& ch : n.children()) {
+            if (!ch) continue;
+            size_t j = measured.size();
+            measure(*ch, m * ch->localMatrix(), false);
+            if (measured.size() == j) continue;
+            const Measured& c = measured[j];
+            r = r.united(c.box);
+            const Matrix lm = ch->localMatrix();
+            content = mix(mix(mix(content, c.content), bitsOf(lm.a) ^ bitsOf(lm.b) * 3 ^ bitsOf(lm.c) * 5),
+                          bitsOf(lm.d) ^ bitsOf(lm.tx) * 7 ^ bitsOf(lm.ty) * 11);
+            parts = std::min(2, parts + c.parts);
+            erases = erases || c.erases || ch->blend == BlendMode::Erase;
+            partsArea += c.partsArea;
+        }
+        Measured& rec = measured[i];
+        rec.box = r;
+        rec.span = static_cast<uint32_t>(measured.size() - i);
+        rec.content = content;
+        rec.parts = parts;
+        rec.erases = erases;
+        rec.partsArea = partsArea;
+    }
+
+    // The box of what a subtree draws, in the space of `m`, without recording.
+    Rect boxOf(const Node& n, const Matrix& m, bool own) {
+        if (!own && (!n.visible || !(n.alpha > 0))) return {};
+        if (m.determinant() == 0 || !std::isfinite(m.determinant())) return {};
+        Rect r = ownBox(n, m);
+        for (const auto& ch : n.children())
+            if (ch) r = r.united(boxOf(*ch, m * ch->localMatrix(), false));
+        return r;
+    }
+
+    // A subtree whose scale or rotation moves while its content stays is
+    // drawn from one raster of it, made once and transformed (a page turning,
+    // a panel growing), instead of painting each of its parts transformed:
+    // where its parts overlap (layers of a page), that paints fewer pixels.
+    // Sparse subtrees, and those that erase what lies beneath them, are drawn
+    // part by part.
+    CacheEntry* flattened(const Node& n, const Matrix& m, const Measured& rec) {
+        if (nested || rec.parts < 2 || rec.erases || n.children().empty()) return nullptr;
+        if (rec.partsArea < 2 * rec.box.w * rec.box.h) return nullptr;
+        std::shared_ptr<const Node> self = n.weak_from_this().lock();
+        if (!self) return nullptr;
+        if (!contentSteady(n, rec.content) || !turning(n, m)) return nullptr;
+        CacheKey key{&n, {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
+                     static_cast<int>(quality)};
+        key.content = rec.content;
+        return rasterFor(true, key, [&](int bx, int by) {
+            CacheKey at = key;
+            at.bx = bx;
+            at.by = by;
+            return makeSubtreeRaster(self, std::move(at));
+        });
+    }
+
+    CacheEntry* makeSubtreeRaster(const std::shared_ptr<const Node>& n, CacheKey key) {
+        double sx = double(key.bx) / kBucketsPerUnit, sy = double(key.by) / kBucketsPerUnit;
+        Rect ext = boxOf(*n, scaling(sx, sy), true);
+        if (ext.empty()) return nullptr;
+        double x0 = std::floor(ext.x), y0 = std::floor(ext.y);
+        double w = std::ceil(ext.right()) - x0 + 2 * kPad, h = std::ceil(ext.bottom()) - y0 + 2 * kPad;
+        if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return nullptr;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return nullptr;
+        }
+        CacheEntry e;
+        e.owned = true;
+        e.owner = n;
+        e.sx = sx;
+        e.sy = sy;
+        e.ox = kPad - x0;
+        e.oy = kPad - y0;
+        // Drawn with the drawing state of the frame put aside.
+        std::vector<Measured> outer;
+        std::swap(outer, measured);
+        size_t outerCursor = cursor;
+        Rect outerTarget = targetBox;
+        ++nested;
+        cairo_t* cr = createContext(s);
+        renderTree(cr, *n, Matrix::translation(e.ox, e.oy) * scaling(sx, sy), 1.0, true, {0, 0, w, h});
+        cairo_destroy(cr);
+        --nested;
+        std::swap(outer, measured);
+        cursor = outerCursor;
+        targetBox = outerTarget;
+        cairo_surface_flush(s);
+        e.surface = s;
+        e.bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(h) + sizeof(CacheEntry) + 64;
+        return insert(std::move(key), std::move(e));
+    }
+
+    // Draws the tree of `n` into a target of `target` (device pixels).
+    void renderTree(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
+        measured.clear();
+        measure(n, m, own);
+        drawMeasured(cr, n, m, alpha, own, target);
+    }
+    void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
+        cursor = 0;
+        targetBox = target;
+        renderNode(cr, n, m, alpha, own);
+    }
+
     void drawOwnAndChildren(cairo_t* cr, const Node& n, const Matrix& m, double alpha) {
-        if (n.drawing) drawDrawing(cr, n.drawing, m, alpha);
-        if (hasGraphics(n)) drawDirect(cr, n.graphics->paths(), nullptr, {}, m, alpha);
-        if (const TextField* t = textOf(n)) drawText(cr, *t, m, alpha);
+        if (!tooSmallToShow(m)) {
+            if (n.drawing) drawDrawing(cr, n, n.drawing, m, alpha);
+            if (hasGraphics(n)) drawDirect(cr, n.graphics->paths(), nullptr, {}, m, alpha);
+            if (const TextField* t = textOf(n)) drawText(cr, *t, m, alpha);
+        }
         for (const auto& ch : n.children())
             if (ch) renderNode(cr, *ch, m * ch->localMatrix(), alpha, false);
     }
@@ -800,19 +1101,33 @@ struct Renderer::Impl {
     // rasterisation, whose visibility, alpha and blend mode are ignored.
     void renderNode(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own) {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
+        if (cursor >= measured.size()) return;  // the tree changed while drawing: never happens
+        size_t at = cursor++;
+        Measured rec = measured[at];
+        struct SkipPast {  // whatever happens below, drawing goes on after this subtree
+            size_t& cursor;
+            size_t end;
+            ~SkipPast() { cursor = end; }
+        } skip{cursor, at + rec.span};
+        if (!rec.box.intersects(targetBox)) return;  // off the target, collapsed or empty
         // Collapsed to nothing, or so nearly that it would show no pixel: a
         // pattern matrix that steep makes cairo's filters fail for the whole
         // frame surface (a panel growing from scale 0 passes through 1e-9).
         if (!(std::abs(m.determinant()) >= kMinDeterminant) || !std::isfinite(m.determinant())) return;
         double a = own ? alpha : alpha * std::min(1.0, n.alpha);
         BlendMode blend = own ? BlendMode::Normal : n.blend;
+        if (!own && blend != BlendMode::Erase) {
+            if (CacheEntry* e = flattened(n, m, rec)) {
+                paintRaster(cr, *e, m, a, true);
+                return;
+            }
+        }
         bool group = blend != BlendMode::Normal || (a < 1 && countParts(n, 2) > 1);
         if (!group) {
             drawOwnAndChildren(cr, n, m, a);
             return;
         }
-        Rect b = subtreeBounds(n, m, own);
-        if (b.empty()) return;
+        const Rect& b = rec.box;
         cairo_save(cr);
         cairo_identity_matrix(cr);
         double x0 = std::floor(b.x) - kPad, y0 = std::floor(b.y) - kPad;
@@ -846,7 +1161,7 @@ struct Renderer::Impl {
             return nullptr;
         }
         cairo_t* cr = createContext(s);
-        renderNode(cr, n, m, 1.0, true);
+        renderTree(cr, n, m, 1.0, true, {0, 0, double(w), double(h)});
         cairo_destroy(cr);
         return s;
     }
@@ -864,26 +1179,50 @@ void Renderer::setQuality(RenderQuality q) {
     quality_ = q;
     impl_->quality = q;
     impl_->clear();
+    impl_->shownValid = false;
 }
 
 void Renderer::setFontDir(const std::filesystem::path& dir) {
     if (dir == impl_->fontDir) return;  // screenshots set it every time: keep the cache then
     impl_->loadFonts(dir);
     impl_->clear();
+    impl_->shownValid = false;
 }
 
-void Renderer::renderFrame(const Node& root, uint32_t background) {
+bool Renderer::renderFrame(const Node& root, uint32_t background) {
     Impl& im = *impl_;
+    const Matrix m = Matrix::translation(-kScreenLeft, 0) * root.localMatrix();
+    im.measured.clear();
+    im.measure(root, m, false);
+    // Everything drawn leaves its mark in the root's record (content, places,
+    // visibility); with the same mark, the same background and no motion
+    // still settling, the frame already shows the picture.
+    uint64_t content = Impl::mix(im.measured.empty() ? 0 : im.measured[0].content, background);
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) content = Impl::mix(content, Impl::bitsOf(v));
+    if (im.shownValid && content == im.shownContent && im.frames - im.lastMotion > kSettleFrames) return false;
+    im.shownContent = content;
+    im.shownValid = true;
     cairo_t* cr = im.createContext(im.frame);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
                           (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    im.renderNode(cr, root, Matrix::translation(-kScreenLeft, 0) * root.localMatrix(), 1.0, false);
+    im.drawMeasured(cr, root, m, 1.0, false, {0, 0, double(kScreenWidth), double(kScreenHeight)});
+    cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);
+    // An error of cairo's sticks to the surface and would blank every later
+    // frame: start the next frame on a fresh surface.
+    cairo_status_t kept = cairo_surface_status(im.frame);
+    if (drawn != CAIRO_STATUS_SUCCESS || kept != CAIRO_STATUS_SUCCESS) {
+        log::error(std::string("render: drawing the frame failed: ") +
+                   cairo_status_to_string(kept != CAIRO_STATUS_SUCCESS ? kept : drawn));
+        if (kept != CAIRO_STATUS_SUCCESS) im.recreateFrame();
+        im.shownValid = false;
+    }
     if (++im.frames % kSweepEvery == 0) im.sweep();
+    return true;
 }
 
 const uint32_t* Renderer::framePixels() const {

@@ -15,8 +15,9 @@ namespace eng {
 
 class Node;
 
-// Low: no antialiasing, nearest-pixel sampling. Medium: fast antialiasing,
-// smooth sampling. High: best antialiasing, smooth sampling.
+// Every quality antialiases; they differ in cost. Low: 4 x 4 sampled
+// antialiasing, bilinear sampling of rasters. Medium: full antialiasing,
+// filtered sampling. High: best antialiasing, filtered sampling.
 enum class RenderQuality { Low = 1, Medium = 2, High = 3 };
 
 constexpr int kScreenWidth = 1426;
@@ -47,8 +48,11 @@ public:
     // fonts-comic-neue by default). Missing files fall back to a sans-serif face.
     void setFontDir(const std::filesystem::path& dir);
 
-    // Draws `root` (stage space) into the frame buffer.
-    void renderFrame(const Node& root, uint32_t background = 0xff000000);
+    // Draws `root` (stage space) into the frame buffer. Returns false, leaving
+    // the frame as it is, when nothing drawn has changed since the last frame
+    // (pictures are immutable; code that changes an image's pixels in place
+    // bumps its `version`).
+    bool renderFrame(const Node& root, uint32_t background = 0xff000000);
     // The frame: premultiplied ARGB32, kScreenWidth x kScreenHeight, stride 4 * width.
     const uint32_t* framePixels() const;
     bool writePng(const std::filesystem::path& file) const;  // the last frame
@@ -61,8 +65,9 @@ public:
     // with `m` in place of the node's own transform.
     std::vector<uint32_t> rasterizeArgb(const Node& node, int width, int height, const Matrix& m);
 
-    // Cached rasters of drawings and texts: how many, how many bytes, and the
-    // byte budget (least recently used entries go first; 256 MiB by default).
+    // Cached rasters of drawings, texts and turning clips: how many, how many
+    // bytes, and the byte budget (least recently used entries go first, never
+    // those the last frame showed; 32 MiB by default).
     size_t cacheSize() const;
     size_t cacheBytes() const;
     void setCacheLimit(size_t bytes);

@@ -415,7 +415,7 @@ TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
     r.setQuality(RenderQuality::Low);
     EXPECT_EQ(r.cacheSize(), 0u);
     render();
-    EXPECT_EQ(partials(), 0);
+    EXPECT_GT(partials(), 50);  // every quality antialiases
     r.setQuality(RenderQuality::Medium);
     render();
     EXPECT_GT(partials(), 50);
@@ -458,10 +458,16 @@ TEST_F(RenderTest, CacheKeepsOneRasterPerDrawingAndScale) {
     render();
     EXPECT_EQ(r.cacheSize(), 3u);
 
-    // The byte budget evicts the least recently used rasters.
+    // The byte budget evicts the least recently used rasters, but never what
+    // the last frame showed.
     size_t full = r.cacheBytes();
     r.setCacheLimit(1);
-    EXPECT_EQ(r.cacheSize(), 1u);
+    EXPECT_EQ(r.cacheSize(), 3u);
+    while (stage->numChildren() > 1) stage->removeChild(stage->childAt(1));
+    render();
+    render();
+    r.setCacheLimit(1);
+    EXPECT_EQ(r.cacheSize(), 1u);  // the first box's
     EXPECT_LT(r.cacheBytes(), full);
     r.setCacheLimit(size_t{256} << 20);
     r.clearCache();
@@ -496,6 +502,169 @@ TEST_F(RenderTest, BitmapsAreDrawnAtTheirOrigin) {
     EXPECT_TRUE(isColour(113.5, 121.5, kBlue));
     EXPECT_TRUE(isColour(109.5, 120.5, kBlack));
     EXPECT_TRUE(isColour(0.5, 0.5, kBlack));
+}
+
+// A scale flipping through nearly zero (a mirrored tween) shows nothing and
+// leaves the frame drawable: at every quality, a picture, a bitmap, a text
+// and a faded group at scale 1e-16, then the same at scale 1.
+TEST_F(RenderTest, NearZeroScalesDrawNothingAndLaterFramesDrawAgain) {
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 40;
+    img->pixels.assign(1600, 0xff0000ff);
+    auto bitmap = std::make_shared<Drawing>();
+    bitmap->image = img;
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
+        r.setQuality(q);
+        stage = std::make_shared<Node>("stage");
+        auto flip = box(100, 100, 200, 100, kRed);
+        auto pic = std::make_shared<Node>();
+        pic->drawing = bitmap;
+        pic->y = 150;
+        flip->addChild(pic);
+        auto label = std::make_shared<TextField>();
+        label->text = "Smell";
+        label->y = 300;
+        flip->addChild(label);
+        flip->alpha = 0.99;  // several parts fading as one: drawn through a group
+        stage->addChild(flip);
+        auto holder = std::make_shared<Node>();  // a fading stroke in a scaled clip
+        holder->scaleX = holder->scaleY = 1.1;
+        holder->x = 600;
+        holder->y = 400;
+        auto wisp = shape({linePath({0, 0}, {0, -60}, 4, kWhite)});
+        wisp->alpha = 0.65;
+        holder->addChild(wisp);
+        stage->addChild(holder);
+        for (double tiny : {1e-16, -1e-16, 2.7e-17, 1e-300}) {
+            flip->scaleX = wisp->scaleX = tiny;
+            render();
+            EXPECT_TRUE(isColour(100.5, 150.5, kBlack)) << int(q) << " " << tiny;
+        }
+        flip->scaleX = wisp->scaleX = 1;
+        flip->alpha = 1;
+        render();
+        EXPECT_TRUE(isColour(600, 380, {166, 166, 166, 255}, 3)) << int(q);
+        EXPECT_TRUE(isColour(200, 150, kRed)) << int(q);
+        EXPECT_TRUE(isColour(120, 270, kBlue)) << int(q);
+        EXPECT_TRUE(isColour(50, 50, kBlack)) << int(q);
+    }
+}
+
+// Subtrees whose boxes lie off the screen are neither drawn nor rasterised; a
+// child placed back on the screen from an off-screen parent still shows.
+TEST_F(RenderTest, OffScreenSubtreesAreSkipped) {
+    auto far = std::make_shared<Node>("far");
+    far->x = 5000;
+    for (int i = 0; i < 50; ++i) far->addChild(box(i * 40, 100, 30, 30, kRed));
+    stage->addChild(far);
+    auto back = std::make_shared<Node>("back");
+    back->x = -3000;
+    back->addChild(box(3100, 100, 30, 30, kBlue));
+    stage->addChild(back);
+    auto edge = box(-90, 300, 30, 30, kRed);  // partly on the screen's left edge
+    stage->addChild(edge);
+    render();
+    EXPECT_EQ(r.cacheSize(), 2u);  // the blue box and the edge box only
+    EXPECT_TRUE(isColour(115, 115, kBlue));
+    EXPECT_TRUE(isColour(-70, 315, kRed));
+    far->x = 0;  // scrolled on
+    render();
+    EXPECT_TRUE(isColour(15, 115, kRed));
+    EXPECT_TRUE(isColour(1215, 115, kRed));
+}
+
+// A picture whose scale moves (a tween) is painted from one raster made
+// generously, not rasterised again at every scale step; once it rests it gets
+// a raster of its own scale. Rasters unused for a while are released.
+TEST_F(RenderTest, ScalingPicturesReuseOneRasterAndIdleRastersAreReleased) {
+    auto grow = box(100, 100, 200, 100, kRed);
+    stage->addChild(grow);
+    for (int i = 0; i <= 30; ++i) {
+        grow->scaleX = grow->scaleY = 0.3 + 0.7 * i / 30;
+        render();
+        EXPECT_LE(r.cacheSize(), 2u) << "frame " << i;
+    }
+    EXPECT_TRUE(isColour(290, 190, kRed));
+    grow->scaleX = grow->scaleY = 0.55;  // comes to rest between buckets
+    for (int i = 0; i < 5; ++i) render();
+    EXPECT_EQ(r.cacheSize(), 3u);  // the first scale, the generous one, the resting one
+    EXPECT_TRUE(isColour(205, 150, kRed));
+    EXPECT_TRUE(isColour(215, 150, kBlack));
+
+    stage->removeChild(grow.get());  // the screen goes; its drawing is still held by the art
+    auto ticker = box(0, 600, 10, 10, kBlue);  // what goes on showing
+    stage->addChild(ticker);
+    for (int i = 0; i < 330; ++i) {
+        ticker->x = i % 100;
+        render();
+    }
+    EXPECT_EQ(r.cacheSize(), 1u);  // the ticker's
+}
+
+// A clip turning as a whole (a page) is drawn from one raster of it while its
+// content stays the same, and shows the same picture as drawn part by part.
+TEST_F(RenderTest, TurningClipsAreDrawnFromOneRaster) {
+    auto page = std::make_shared<Node>("page");
+    page->x = 400;
+    page->y = 300;
+    page->addChild(box(0, 0, 100, 100, kRed));
+    page->addChild(box(100, 0, 100, 100, kBlue));
+    page->addChild(box(0, 100, 200, 50, kWhite));
+    stage->addChild(page);
+    render();
+    EXPECT_EQ(r.cacheSize(), 3u);
+    size_t turning = 0;
+    for (int i = 1; i <= 10; ++i) {
+        page->rotation = 9 * i;
+        page->scaleX = 1 - 0.03 * i;
+        render();
+        if (i == 3) turning = r.cacheSize();
+    }
+    EXPECT_EQ(r.cacheSize(), turning);  // the rest of the turn paints the page's one raster
+    // Rotated by 90 degrees, scaled 0.7 across: the red square now lies left of the origin.
+    EXPECT_TRUE(isColour(400 - 50, 300 + 35, kRed, 8));
+    EXPECT_TRUE(isColour(400 - 50, 300 + 105, kBlue, 8));
+    EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
+    for (int i = 0; i < 5; ++i) render();  // at rest: part by part again, same picture
+    EXPECT_TRUE(isColour(400 - 50, 300 + 35, kRed, 8));
+    EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
+}
+
+// A frame that would show nothing new is not drawn; any change to what is
+// drawn (a place, a text, an image's pixels, the background) draws it.
+TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
+    auto b = box(100, 100, 50, 50, kRed);
+    stage->addChild(b);
+    auto label = std::make_shared<TextField>();
+    label->text = "1";
+    stage->addChild(label);
+    auto img = std::make_shared<Image>();
+    img->width = img->height = 2;
+    img->pixels.assign(4, 0xff0000ff);
+    auto bitmap = std::make_shared<Drawing>();
+    bitmap->image = img;
+    auto pic = std::make_shared<Node>();
+    pic->drawing = bitmap;
+    pic->x = 300;
+    stage->addChild(pic);
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_FALSE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(120, 120, kRed));  // the frame still shows the picture
+    b->x = 101;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_FALSE(r.renderFrame(*stage));
+    label->text = "2";
+    EXPECT_TRUE(r.renderFrame(*stage));
+    img->pixels.assign(4, 0xffff0000);
+    ++img->version;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(300.5, 0.5, kRed));
+    b->visible = false;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
+    EXPECT_FALSE(r.renderFrame(*stage, 0xff00ff00));
+    r.setQuality(RenderQuality::Low);
+    EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {

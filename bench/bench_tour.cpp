@@ -1,0 +1,140 @@
+// A tour of every screen as a player makes it, on fresh caches, at render
+// quality 1, 2 and 3: the title, the opening story (its cover turn), the hub,
+// then each screen by its label. Per screen it prints the logic (one tick) and
+// render (one frame) times, p50 / p99 / max in ms, the raster cache's bytes
+// and the process's resident memory as the screen ends; then the peak
+// resident memory. Nothing fails: the figures are for reading.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game.hpp"
+#include "engine/behaviour.hpp"
+#include "engine/node.hpp"
+#include "engine/render.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scenario.hpp"
+#include "engine/sound.hpp"
+
+namespace {
+
+// Resident and peak resident memory of the process in MB.
+std::pair<double, double> residentMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    double rss = 0, peak = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::stod(line.substr(6)) / 1024;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+    }
+    return {rss, peak};
+}
+
+struct Times {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    double at(double q) {
+        if (ms.empty()) return 0;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        return s[std::min(s.size() - 1, static_cast<size_t>(q * double(s.size() - 1) + 0.5))];
+    }
+    double max() { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+struct Tour {
+    eng::Runtime& rt;
+    eng::Node& main;
+    int quality;
+    double worstRenderP99 = 0, worstRenderMax = 0;
+
+    // Runs `frames` frames the way the window does (one tick, one frame) and prints the screen's line.
+    void screen(const std::string& name, int frames) {
+        using Clock = std::chrono::steady_clock;
+        Times logic, render;
+        for (int i = 0; i < frames && rt.running(); ++i) {
+            auto t0 = Clock::now();
+            rt.tick();
+            auto t1 = Clock::now();
+            rt.renderer().renderFrame(rt.stage());
+            auto t2 = Clock::now();
+            logic.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            render.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+        auto [rss, peak] = residentMb();
+        std::printf("q%d %-12s logic %5.2f %5.2f %5.2f  render %5.2f %5.2f %5.2f  cache %6.1f MiB  rss %6.1f MB\n",
+                    quality, name.c_str(), logic.at(0.5), logic.at(0.99), logic.max(), render.at(0.5),
+                    render.at(0.99), render.max(), double(rt.renderer().cacheBytes()) / (1 << 20), rss);
+        worstRenderP99 = std::max(worstRenderP99, render.at(0.99));
+        worstRenderMax = std::max(worstRenderMax, render.max());
+        (void)peak;
+    }
+
+    void tap(const std::string& path) {
+        eng::Node* n = main.find(path);
+        if (!n) return;
+        eng::Rect b = n->bounds(nullptr);
+        eng::Point p = b.centre();
+        rt.stage().pointerDown(p, 0);
+        rt.tick();
+        rt.stage().pointerUp(p, 0);
+        rt.tick();
+    }
+};
+
+void BM_Tour(benchmark::State& state) {
+    const int quality = static_cast<int>(state.range(0));
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_tour";
+    double p99 = 0, worst = 0, peak = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        eng::RuntimeConfig config;
+        config.dataDir = dataDir;
+        config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
+        config.sound = eng::makeSilentBackend();
+        eng::Runtime rt(std::move(config));
+        std::printf("q%d before loading: rss %.1f MB\n", quality, residentMb().first);
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        std::printf("q%d art and sounds loaded: rss %.1f MB\n", quality, residentMb().first);
+        if (const char* mb = std::getenv("BM_CACHE_MB")) rt.renderer().setCacheLimit(size_t(std::atof(mb) * (1 << 20)));
+        rt.renderer().setFontDir(rt.assets.fontDir);
+        rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+        auto game = makeGame();
+        game->registerClasses(rt.registry);
+        eng::Clip& main = game->launch(rt);
+        std::string error;
+        game->setField("quality", quality, error);  // the settings would set it back otherwise
+        rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+        Tour tour{rt, main, quality};
+        tour.screen("title", 90);
+        tour.tap("title/play_button");
+        tour.screen("story", 240);
+        tour.tap("playableStory/skip");
+        tour.screen("hub", 90);
+        for (const char* label : {"need_1", "dressup", "deco", "need_3", "need_2", "need_4", "need_5", "album", "map",
+                                  "minigames", "load"}) {
+            game->gotoLabel(label);
+            tour.screen(label, 90);
+        }
+        p99 = tour.worstRenderP99;
+        worst = tour.worstRenderMax;
+        peak = residentMb().second;
+        std::printf("q%d peak resident %.1f MB\n", quality, peak);
+        game->shutdown();
+    }
+    std::filesystem::remove_all(dataDir);
+    state.counters["worst_render_p99_ms"] = p99;
+    state.counters["worst_render_max_ms"] = worst;
+    state.counters["peak_rss_mb"] = peak;
+}
+BENCHMARK(BM_Tour)->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
