@@ -12,6 +12,7 @@ PACKAGES=(
   libpugixml-dev libcurl4-openssl-dev
   espeak-ng fonts-comic-neue
   xvfb xauth python3
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -443,19 +443,19 @@ def build():
                  "x": (q - 5.5) * 30, "y": 0} for q in range(1, PUZZLES + 1)]
         dot_keys.append({"frame": p, "children": kids})
     sy["alb_buline"] = {"frames": PUZZLES, "autoplay": False, "layers": [{"name": "dots", "keys": dot_keys}]}
-    # zone hints
+    # zone hints, on a sign that ends short of the hub's first need button
     sy["alb_sign"] = {"kind": "shape", "stroke": OUT, "width": 4, "paths": [
         {"rect": [-10, 8, 20, 40], "fill": "wood_dark"},
-        {"rect": [-190, -44, 380, 62], "radius": 14, "fill": lin(-44, 18, "wood_light", "wood")},
-        {"polyline": [[-176, -14], [176, -14]], "stroke": "wood_dark@0.5", "width": 2},
+        {"rect": [-146, -44, 292, 62], "radius": 14, "fill": lin(-44, 18, "wood_light", "wood")},
+        {"polyline": [[-132, -14], [132, -14]], "stroke": "wood_dark@0.5", "width": 2},
     ]}
     zone_keys = []
     for p in range(1, PUZZLES + 1):
         hint = ("Find puzzle pieces in the adventure!" if p == 1 else
                 "Find the pieces in %s!" % ZONES[p - 1])
-        sy["alb_zone_%d" % p] = text_sym(hint, 21, 360, 56, multiline=True)
+        sy["alb_zone_%d" % p] = text_sym(hint, 20, 276, 56, multiline=True)
         zone_keys.append({"frame": p, "children": [
-            {"symbol": "alb_zone_%d" % p, "id": "z%d" % p, "x": -180, "y": -42}]})
+            {"symbol": "alb_zone_%d" % p, "id": "z%d" % p, "x": -138, "y": -42}]})
     sy["alb_zone_text"] = {"frames": PUZZLES, "autoplay": False, "layers": [
         {"name": "sign", "children": [{"symbol": "alb_sign"}]}, {"name": "text", "keys": zone_keys}]}
     # markers

@@ -309,6 +309,19 @@ def lid(c):
     return shape(*ps, stroke=OUT, width=4)
 
 
+def lid_shut(c):
+    """Both eyes shut: the lids cover the whites, a sleepy curve of lashes below."""
+    k = coat_colours(c)
+    ps = []
+    for s in (-1, 1):
+        cx = s * 78
+        ps.append({"ellipse": [cx, -60, 37, 33], "fill": k["base"]})
+        ps.append({"d": f"M{cx - 30} -56 Q{cx} -36 {cx + 30} -56", "stroke": OUT, "width": 5, "fill": "none"})
+        for dx, dy in ((-18, -44), (0, -40), (18, -44)):
+            ps.append({"polyline": [[cx + dx, dy], [cx + dx * 1.25, dy + 9]], "stroke": OUT, "width": 3.5})
+    return shape(*ps, stroke=OUT, width=4)
+
+
 def neck_shape(c):
     k = coat_colours(c)
     L = NECK_LEN + 20
@@ -482,19 +495,49 @@ def bounce_clip(art_symbol, frames=12, amount=0.18):
                  "children": [inst(art_symbol, "", id="art", scaleX=1 + amount, scaleY=1 - amount)]}]}]}
 
 
+LAMP = (990, 112)   # where the wall lamp's plate is fixed to the wall
+
+
+def wall_lamp():
+    """A wall lamp: a round plate, a curved arm, a chain and a hanging shade
+    with a warm bulb under it, clear of the hub's buttons and counters."""
+    x, y = LAMP
+    return [
+        {"rect": [x - 16, y - 4, 32, 52], "radius": 14, "fill": lin(0, y - 4, 0, y + 48, (0, "wood_light"), (1, "wood_dark")),
+         "stroke": OUT, "width": 4},
+        {"circle": [x, y + 22, 5], "fill": "stone", "stroke": OUT, "width": 2},
+        {"d": f"M{x} {y + 14} C{x + 30} {y - 18} {x + 70} {y - 6} {x + 66} {y + 30}", "stroke": OUT, "width": 10,
+         "fill": "none"},
+        {"d": f"M{x} {y + 14} C{x + 30} {y - 18} {x + 70} {y - 6} {x + 66} {y + 30}", "stroke": "stone_dark",
+         "width": 5, "fill": "none"},
+        {"polyline": [[x + 66, y + 30], [x + 66, y + 48]], "stroke": OUT, "width": 4},
+        {"circle": [x + 66, y + 110, 16], "fill": rad(x + 66, y + 108, 2, 16, (0, "white"), (1, "sun_glow")),
+         "stroke": OUT, "width": 3},
+        {"d": f"M{x + 38} {y + 48} H{x + 94} L{x + 118} {y + 104} Q{x + 66} {y + 114} {x + 14} {y + 104} Z",
+         "fill": lin(0, y + 48, 0, y + 110, (0, "pink"), (1, "rose")), "stroke": OUT, "width": 4},
+        {"d": f"M{x + 20} {y + 92} Q{x + 66} {y + 101} {x + 112} {y + 92}", "stroke": "cream", "width": 5, "fill": "none"},
+        {"d": f"M{x + 44} {y + 58} L{x + 32} {y + 94}", "stroke": "#ffffff70", "width": 5},
+        {"circle": [x + 66, y + 46, 7], "fill": "yellow", "stroke": OUT, "width": 3}]
+
+
 def build():
     foods = food_shapes()
     for n in range(1, 20):
         SYM[f"fd_food_{n}"] = shape(*foods[n], stroke=OUT, width=4)
-    SYM["fd_food"] = frames_clip([f"fd_food_{n}" for n in range(1, 20)])
+    # Each food has an invisible pad around it: a thin carrot is as easy to
+    # pick up from its plate as a round apple.
+    SYM["fd_food_pad"] = shape({"rect": [-50, -60, 100, 110]})
+    SYM["fd_food"] = frames_clip([f"fd_food_{n}" for n in range(1, 20)],
+                                 extra_layers=[{"name": "pad", "children": [inst("fd_food_pad")]}])
 
     for i, c in enumerate(COATS, 1):
         SYM[f"fd_headskin_{i}"] = coat_head(c)
         SYM[f"fd_ears_{i}"] = coat_ears(c)
         SYM[f"fd_muzzle_{i}"] = coat_muzzle(c)
         SYM[f"fd_lid_{i}"] = lid(c)
+        SYM[f"fd_lidshut_{i}"] = lid_shut(c)
         SYM[f"fd_neck_{i}"] = neck_shape(c)
-    for part in ("headskin", "ears", "muzzle", "lid"):
+    for part in ("headskin", "ears", "muzzle", "lid", "lidshut"):
         SYM[f"fd_{part}"] = frames_clip([f"fd_{part}_{i}" for i in range(1, N_COATS + 1)])
     SYM["fd_marker"] = {"frames": 1, "autoplay": False}
     SYM["fd_neck"] = frames_clip([f"fd_neck_{i}" for i in range(1, N_COATS + 1)], layer="skin",
@@ -521,9 +564,12 @@ def build():
             SYM[f"fd_jeg_{level + 1}"] = s
         jegs.append(f"fd_jeg_{level + 1}" if s else None)
     SYM["fd_jeg"] = frames_clip(jegs)
-    SYM["fd_eyelids"] = {"frames": 2, "autoplay": False, "actions": {"1": "stop"},
-                         "layers": [{"name": "lid", "keys": [{"frame": 2, "duration": 1,
-                                                              "children": [inst("fd_lid", "lid")]}]}]}
+    # Eyelids: 1 open, 2 half shut (tired), 3 shut (a blink, or asleep); on
+    # frames 2 and 3 the lid, a clip of one frame per coat, is the first child.
+    SYM["fd_eyelids"] = {"frames": 3, "autoplay": False, "actions": {"1": "stop"},
+                         "layers": [{"name": "lid", "keys": [
+                             {"frame": 2, "duration": 1, "children": [inst("fd_lid", "lid")]},
+                             {"frame": 3, "duration": 1, "children": [inst("fd_lidshut", "lid")]}]}]}
     SYM["fd_eye_whites"] = shape(
         *[{"ellipse": [s * 78, -58, 34, 30], "fill": rad(s * 78, -64, 4, 36, (0, "white"), (1, "cream"))} for s in (-1, 1)],
         *[{"d": f"M{s * 78 - 36} -64 C{s * 78 - 20} -100 {s * 78 + 20} -100 {s * 78 + 36} -64", "stroke": OUT, "width": 6}
@@ -545,9 +591,12 @@ def build():
          "stroke": OUT, "width": 5},
         {"polyline": [[170, 90], [170, 270]], "stroke": "wood_dark", "width": 8},
         {"polyline": [[60, 180], [280, 180]], "stroke": "wood_dark", "width": 8},
-        {"d": "M1030 120 L1150 120 L1180 250 L1000 250 Z", "fill": "hay", "stroke": OUT, "width": 4},
-        {"polyline": [[1010, 160], [1170, 160]], "stroke": "hay_dark", "width": 3},
-        {"polyline": [[1004, 205], [1176, 205]], "stroke": "hay_dark", "width": 3})
+        *wall_lamp())
+    # Over the head at night, while the horse sleeps: the room dims, the lamp glows.
+    SYM["fd_night_dim"] = shape(
+        {"rect": [-73, 0, 1426, 800], "fill": "night_top@0.3", "stroke": "none"},
+        {"circle": [LAMP[0], LAMP[1] + 96, 150], "fill": rad(LAMP[0], LAMP[1] + 96, 10, 150, (0, "#fff2a6a0"),
+                                                           (0.45, "#ffd27a40"), (1, "#ffd27a00")), "stroke": "none"})
     SYM["fd_nightbg"] = shape(
         {"rect": [-73, 0, 1426, 800], "fill": lin(0, 0, 0, 800, (0, "night_top@0.72"), (1, "night_bottom@0.6"))},
         {"rect": [60, 90, 220, 180], "radius": 14, "fill": lin(0, 90, 0, 270, (0, "night_top"), (1, "night_bottom")),
@@ -613,9 +662,10 @@ def build():
         {"rect": [1103, 20, 250, 650], "radius": [30, 0, 0, 30], "fill": lin(1103, 0, 1353, 0, (0, "wood"), (1, "wood_dark"))},
         stroke=OUT, width=5)
     SYM["fd_shop_banner"] = shape(
-        {"rect": [360, 0, 560, 70], "radius": 30, "fill": lin(0, 0, 0, 70, (0, "rose"), (1, "red"))}, stroke=OUT, width=5)
+        {"rect": [420, 0, 440, 70], "radius": 30, "fill": lin(0, 0, 0, 70, (0, "rose"), (1, "red"))}, stroke=OUT, width=5)
     SYM["fd_shop_sill"] = shape({"rect": [150, 640, 980, 34], "radius": 14, "fill": "wood"}, stroke=OUT, width=5)
-    SYM["fd_shop_title"] = {"kind": "text", "text": "Food Shop", "size": 44, "width": 560, "height": 60,
+    # The banner stays between the hub's home button and its coin counter.
+    SYM["fd_shop_title"] = {"kind": "text", "text": "Food Shop", "size": 44, "width": 440, "height": 60,
                             "outline": OUT, "outlineWidth": 5}
     SYM["fd_arrow_art"] = shape({"circle": [0, 0, 44], "fill": rad(-10, -12, 4, 48, (0, "sun_glow"), (1, "orange"))},
                                 {"polygon": [[-14, -24], [20, 0], [-14, 24]], "fill": "white"}, stroke=OUT, width=5)
@@ -649,8 +699,8 @@ def build():
     SYM["fd_shelves"] = {"autoplay": False, "children": shelf}
     SYM["fd_shop"] = {"autoplay": False, "children": [
         inst("fd_shop_back"), inst("fd_shelves", "shelves", x=STRIP_X),
-        inst("fd_shop_side_l"), inst("fd_shop_side_r"), inst("fd_shop_sill"), inst("fd_shop_banner"),
-        inst("fd_shop_title", "", x=360, y=4),
+        inst("fd_shop_side_l"), inst("fd_shop_side_r"), inst("fd_shop_sill"), inst("fd_shop_banner", "banner"),
+        inst("fd_shop_title", "", x=420, y=4),
         # Arrows low on the side panels and the close button inside the top
         # corner: the hub's round buttons and currency counters stay over the
         # shop and would cover them higher up.
@@ -662,6 +712,7 @@ def build():
                 inst("fd_neck", "neck", x=NECK_BASE[0], y=NECK_BASE[1], scaleY=NECK_SCALE),
                 inst("fd_table", "table", mouseEnabled=False, mouseChildren=False),
                 inst("fd_head", "horse", x=JOINT[0], y=JOINT[1]),
+                inst("fd_night_dim", "night_dim", visible=False, mouseEnabled=False),
                 inst("fd_zone", "feed_zone", x=JOINT[0], y=JOINT[1]),
                 inst("fd_mouth_zone", "mouth_zone", x=JOINT[0], y=JOINT[1] + 166, mouseEnabled=False)]
     for p, (px, py) in enumerate(PLATES, 1):

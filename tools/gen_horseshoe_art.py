@@ -306,10 +306,13 @@ def hammer_pic():
 
 
 def two_frames(pic1, pic2, rot2=0):
+    """A tool at rest (1) and at work (2), with an invisible pad along its
+    handle so that a thin tool is as easy to pick up as a wide one."""
     return {"frames": 2, "autoplay": False, "actions": {"1": "stop", "2": "stop"},
             "layers": [{"name": "t", "keys": [
                 {"frame": 1, "duration": 1, "children": [inst(pic1)]},
-                {"frame": 2, "duration": 1, "children": [inst(pic2, rotation=rot2)]}]}]}
+                {"frame": 2, "duration": 1, "children": [inst(pic2, rotation=rot2)]}]},
+                       {"name": "pad", "children": [inst("hs_tool_pad")]}]}
 
 
 def hammer():
@@ -478,11 +481,16 @@ def main():
                             for (x, y, rx, ry) in [(-135, 80, 20, 12), (50, 178, 22, 10), (150, -20, 12, 20)]])
     sym["hs_old_shoe_clip"] = clip([inst("hs_old_shoe"), inst("hs_rust")])
     sym["hs_new_shoe_pic"] = shoe("#9fc3dc", "#eef7fd", "#5f87a6", holes=True)
-    sym["hs_hitbox"] = {"kind": "shape", "paths": [{"rect": [-20, -20, 40, 40]}]}
+    # Hit areas are larger than their pictures, so that a child's stroke a
+    # little beside a nail or the hoof still counts (each at least 60 across).
+    sym["hs_hitbox"] = {"kind": "shape", "paths": [{"rect": [-30, -30, 60, 60]}]}
+    sym["hs_nail_pad"] = {"kind": "shape", "paths": [{"rect": [-34, -34, 68, 68]}]}
+    sym["hs_tool_pad"] = {"kind": "shape", "paths": [{"rect": [-34, -40, 68, 220]}]}
     sym["hs_new_shoe"] = clip([inst("hs_new_shoe_pic"), inst("hs_hitbox", "hitbox")])
     sym["hs_old_nail"] = nail("#6e5a4c", "#b9ada0")
-    sym["hs_new_nail"] = nail("hay_dark", "sun_glow", shank=False)
-    sym["hs_mark"] = shape([{"circle": [0, 0, 11], "fill": "yellow@0.55", "stroke": "yellow", "width": 3}])
+    sym["hs_new_nail_pic"] = nail("hay_dark", "sun_glow", shank=False)
+    sym["hs_new_nail"] = clip([inst("hs_new_nail_pic"), inst("hs_nail_pad")])
+    sym["hs_mark"] = shape([{"circle": [0, 0, 15], "fill": "yellow@0.55", "stroke": "yellow", "width": 3}])
     sym["hs_slot_empty"] = shape([{"rect": [-26, -26, 52, 52], "radius": 12, "fill": "outline@0.45", "width": 3}])
     sym["hs_slot_full"] = shape([{"rect": [-26, -26, 52, 52], "radius": 12, "fill": "outline@0.45", "width": 3}])
     sym["hs_slot_nail"] = nail("#6e5a4c", "#b9ada0")
@@ -522,7 +530,14 @@ def main():
     sym["hs_zone"] = {"kind": "shape", "paths": [{"rect": [-WALL_RX - 30, -WALL_RY - 30, 2 * WALL_RX + 60,
                                                            2 * WALL_RY + 60]}]}
     sym["hs_zone_clip"] = clip([inst("hs_zone")])
-    sym["hs_drop_point"] = {"kind": "shape", "paths": [{"rect": [-10, -10, 20, 20]}]}
+    sym["hs_drop_point"] = {"kind": "shape", "paths": [{"rect": [-40, -40, 80, 80]}]}
+    # Where the new shoe goes: its outline on the hoof, glowing softly.
+    sym["hs_shoe_guide_pic"] = shape([{"polygon": pts(shoe_outline()), "fill": "white@0.35", "stroke": "yellow",
+                                       "width": 5}])
+    sym["hs_shoe_guide"] = {"frames": 40, "autoplay": True, "layers": [{"name": "g", "keys": [
+        {"frame": 1, "duration": 20, "ease": "sineInOut", "children": [inst("hs_shoe_guide_pic", id="g", alpha=0.35)]},
+        {"frame": 21, "duration": 19, "ease": "sineInOut", "children": [inst("hs_shoe_guide_pic", id="g", alpha=0.9)]},
+        {"frame": 40, "duration": 1, "children": [inst("hs_shoe_guide_pic", id="g", alpha=0.35)]}]}]}
     sym["hs_drop_clip"] = clip([inst("hs_drop_point")])
     sym["hs_empty"] = {"autoplay": False}
     sym["hs_tray"] = nail_tray()
@@ -556,6 +571,7 @@ def main():
     for n in (2, 3, 4):
         step_keys.append({"frame": n, "duration": 1, "children": scrub_keys[n]})
     step_keys.append({"frame": 5, "duration": 1, "children": [
+        inst("hs_shoe_guide", "shoe_guide", x=HOOF_X, y=HOOF_Y, mouseEnabled=False, mouseChildren=False),
         inst("hs_drop_clip", "dropPoint", x=HOOF_X, y=HOOF_Y, visible=False),
         inst("hs_new_shoe", "dragItem_5", x=SHOE_AT[0], y=SHOE_AT[1])]})
     items6 = [inst("hs_new_shoe", "newShoe", x=HOOF_X, y=HOOF_Y, mouseEnabled=False, mouseChildren=False)]

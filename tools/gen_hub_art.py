@@ -35,6 +35,7 @@ DOOR = (6, 178, 156, 566)         # the stable door on the left
 RACK = (188, 186, 424, 330)       # the hay rack on the wall
 MANGER = (196, 392, 416, 470)     # the manger under it
 LANTERN_X = 1138                  # the wall lantern right of the window
+LANTERN_UP = 92                   # raised clear of the brushing screen's shelf
 
 THEMES = ["Default", "Pink Star", "Red Wood", "Blue diamond", "Circles", "Golden Stars", "Elegance",
           "Purple ", "Cozy Wood", "Royal Purple", "Premium Green", "Premium Blue", "Hearts", "Royal Pink"]
@@ -496,18 +497,19 @@ def window(t, n):
         paths.append({"circle": [bx, fy0 - 12, 10], "fill": t["trim2"], "stroke": OUT, "width": 3})
     # The lantern on its bracket.
     lx = LANTERN_X
-    paths.append({"polyline": P([(lx + 26, 214), (lx + 26, 236)]), "stroke": OUT, "width": 5})
-    paths.append({"d": "M%d 222 H%d V232" % (lx + 26, lx), "stroke": OUT, "width": 5})
-    paths.append({"circle": [lx, 300, 44], "fill": {"radial": [lx, 300, 4, 44], "stops": [[0, "#fff2a680"],
+    up = LANTERN_UP
+    paths.append({"polyline": P([(lx + 26, 214 - up), (lx + 26, 236 - up)]), "stroke": OUT, "width": 5})
+    paths.append({"d": "M%d %d H%d V%d" % (lx + 26, 222 - up, lx, 232 - up), "stroke": OUT, "width": 5})
+    paths.append({"circle": [lx, 300 - up, 44], "fill": {"radial": [lx, 300 - up, 4, 44], "stops": [[0, "#fff2a680"],
                                                                                        [1, "#fff2a600"]]},
                   "stroke": "none"})
-    paths.append({"polygon": P([(lx - 16, 248), (lx + 16, 248), (lx + 20, 258), (lx - 20, 258)]),
+    paths.append({"polygon": P([(lx - 16, 248 - up), (lx + 16, 248 - up), (lx + 20, 258 - up), (lx - 20, 258 - up)]),
                   "fill": t["trim"], "stroke": OUT, "width": 3})
-    paths.append(rect(lx - 17, 258, lx + 17, 304, {"radial": [lx, 284, 2, 22], "stops": [[0, "sun_glow"],
+    paths.append(rect(lx - 17, 258 - up, lx + 17, 304 - up, {"radial": [lx, 284 - up, 2, 22], "stops": [[0, "sun_glow"],
                                                                                          [1, "orange"]]}, radius=6))
-    paths.append({"polyline": P([(lx, 258), (lx, 304)]), "stroke": t["trim"], "width": 3})
-    paths.append(rect(lx - 22, 302, lx + 22, 312, t["trim"], radius=4))
-    paths.append({"polygon": P([(lx - 10, 232), (lx + 10, 232), (lx + 16, 248), (lx - 16, 248)]),
+    paths.append({"polyline": P([(lx, 258 - up), (lx, 304 - up)]), "stroke": t["trim"], "width": 3})
+    paths.append(rect(lx - 22, 302 - up, lx + 22, 312 - up, t["trim"], radius=4))
+    paths.append({"polygon": P([(lx - 10, 232 - up), (lx + 10, 232 - up), (lx + 16, 248 - up), (lx - 16, 248 - up)]),
                   "fill": t["trim2"], "stroke": OUT, "width": 3})
     return paths
 

@@ -705,6 +705,32 @@ def drum_bongo(rng):
     return out
 
 
+def whinny(rng):
+    """A happy whinny: a quick rise, a long trembling fall with a breathy
+    edge, and a soft snort at the end."""
+    length = 1.6
+    out = silence(length)
+    voice = silence(length)
+    nasal = ((1, 1.0), (2, 0.75), (3, 0.5), (4, 0.32), (5, 0.2), (6, 0.1))
+    sweep(voice, 0.0, 0.14, 620, 1040, 0.55, nasal, attack=0.02, release=0.03)
+    note(voice, 0.12, 0.62, 1040, 0.6, nasal, attack=0.02, release=0.08, glide=0.62, vibrato=0.9, vib_rate=11)
+    note(voice, 0.7, 0.42, 560, 0.5, nasal, attack=0.03, release=0.12, glide=0.6, vibrato=1.6, vib_rate=8)
+    # The trembling "huhuhu" of the fall: the voice beats faster, then slower.
+    for i in range(len(voice)):
+        t = i / RATE
+        if t > 0.3:
+            rate = 13.0 - 5.0 * min(1.0, (t - 0.3) / 0.9)
+            voice[i] *= 0.62 + 0.38 * math.sin(TAU * rate * t)
+    add(out, lowpass(voice, 3800), 0.0, 1.0)
+    breath = bandpass(white(rng, 1.1), 1800, 0.9, 900)
+    envelope(breath, [(0, 0), (0.08, 0.22), (0.8, 0.15), (1.1, 0)])
+    add(out, breath, 0.05, 1.0)
+    snort = lowpass(white(rng, 0.18), 700, 300)
+    envelope(snort, [(0, 0), (0.02, 0.6), (0.18, 0)])
+    add(out, snort, 1.3, 1.0)
+    return out
+
+
 def named_effects():
     """name -> (recipe, kind); kind chooses the loudness and loop handling."""
     e = {
@@ -741,6 +767,7 @@ def named_effects():
         'EnemyDeathSound': (enemy_death, 'effect'),
         'LoseLifeSound': (lose_life, 'effect'),
         'HorseDeathSound': (horse_death, 'effect'),
+        'WhinnySound': (whinny, 'effect'),             # the hub horse, tapped
         'GoalsSound': (goals, 'effect'),
         'YesStarSound': (yes_star, 'effect'),
         'NoStarSound': (no_star, 'effect'),

@@ -39,6 +39,7 @@ const char* const kUsage =
     "  --frames N         frames to run before the screenshot (default 60)\n"
     "  --demo             show the demo scene instead of the game\n"
     "  --fullscreen       open the window full screen\n"
+    "  --version          show the game's version\n"
     "  --help             show this text\n"
     "\n"
     "Without --headless, --scenario or --screenshot the game opens a window; with\n"
@@ -53,6 +54,7 @@ struct Args {
     bool demo = false;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
 };
 
 // nullopt (with `error` set) for arguments the program does not know.
@@ -75,6 +77,8 @@ std::optional<Args> parseArgs(int argc, char** argv, std::string& error) {
             a.fullscreen = true;
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
+        } else if (arg == "--version") {
+            a.version = true;
         } else if (arg == "--scenario" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -167,8 +171,11 @@ int runGame(const Args& a) {
     bool launched = false;
     int code = 0;
     try {
-        // A broken art file stops the game before it starts, naming file, symbol and line.
-        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/true);
+        eng::AssetRoots roots = eng::assetRoots();
+        eng::log::info("assets: " + roots.source.string() + " (" + roots.origin + ")");
+        // Broken art is logged (file, symbol and line) and left out, so one bad
+        // symbol never stops the game; the tests load the same art strictly.
+        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
         launched = start(rt, *game, a.demo);
         rt.renderer().setFontDir(rt.assets.fontDir);
         if (a.headless) {
@@ -204,6 +211,10 @@ int main(int argc, char** argv) {
     }
     if (args->help) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (args->version) {
+        std::cout << "brindlemoor " << BM_VERSION << "\n";
         return 0;
     }
     if (!args->scenarios.empty()) return runScenarios(*args);

@@ -104,7 +104,7 @@ void Settings::loadValues() {
             continue;
         }
         if (!stored->is_number() || !std::isfinite(stored->get<double>())) {
-            warn("\"" + std::string(s.key) + "\" holds " + stored->dump() + ", not a volume; using " +
+            warn(std::string("\"") + s.key + "\" holds " + stored->dump() + ", not a volume; using " +
                  std::to_string(*s.volume));
             st.set(s.key, *s.volume);
             changed = true;
@@ -112,7 +112,7 @@ void Settings::loadValues() {
         }
         double v = stored->get<double>();
         if (v < 0 || v > 1) {
-            warn("\"" + std::string(s.key) + "\" holds " + stored->dump() + ", outside 0 to 1; clamped");
+            warn(std::string("\"") + s.key + "\" holds " + stored->dump() + ", outside 0 to 1; clamped");
             v = std::clamp(v, 0.0, 1.0);
             st.set(s.key, v);
             changed = true;

@@ -22,7 +22,7 @@ const std::vector<std::string>& SoundNames::all() {
             BubbleSound, ShowerSound, PurrSound, ScrapeSound1, ScrapeSound2, BrushSound,
             StarFillSound, BaloonGoodSound, BaloonBadSound, FlappyJump, Bell, FrogDeadSound,
             MoleOutSound, MoleHitSound, MoleDizzySound, MoleInSound, MusicDay, AmbienceDay,
-            MusicNight, AmbienceNight, FliesSound,
+            MusicNight, AmbienceNight, FliesSound, WhinnySound,
         };
         for (const Family& f : {ChewSound, BiteSound, SwordSound, FruitSound, FrogJump, FrogLand,
                                 Drum, ZoneMusic, ZoneAmbience})

@@ -29,6 +29,7 @@ struct SoundNames {
     static constexpr const char* NailOutSound = "NailOutSound";
     static constexpr const char* HoofSound1 = "HoofSound1";
     static constexpr const char* HoofSound2 = "HoofSound2";
+    static constexpr const char* WhinnySound = "WhinnySound";    // the hub horse, tapped
     static constexpr const char* JumpSound = "JumpSound";
     static constexpr const char* DashSound = "DashSound";
     static constexpr const char* CoinSound = "CoinSound";

@@ -83,6 +83,7 @@ void Sounds::nailIn() { effect(SoundNames::NailInSound); }
 void Sounds::nailOut() { effect(SoundNames::NailOutSound); }
 void Sounds::hoof1() { effect(SoundNames::HoofSound1); }
 void Sounds::hoof2() { effect(SoundNames::HoofSound2); }
+void Sounds::whinny() { effect(SoundNames::WhinnySound); }
 void Sounds::jump() { effect(SoundNames::JumpSound); }
 void Sounds::dash() { effect(SoundNames::DashSound); }
 void Sounds::coin() { effect(SoundNames::CoinSound); }

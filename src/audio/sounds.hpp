@@ -62,6 +62,7 @@ struct Sounds {
     static void nailOut();
     static void hoof1();
     static void hoof2();
+    static void whinny();
     static void jump();
     static void dash();
     static void coin();

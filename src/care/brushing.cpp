@@ -96,23 +96,23 @@ bool Home::brushOverHorse() const {
 
 void Home::everyFrame() {
     if (!held_) return;
-    // 1.
+    // The brush hides while lifted high.
     applyVisibility();
-    // 2.
+    // Brushing counts only while the bristles touch the horse.
     const bool over = brushOverHorse();
     if (over) {
-        // 3.
+        // Happiness rises every few frames of brushing.
         if (Data::happiness < 100 && ++fill >= kFramesPerGain) {
             fill = 0;
             gain();
         }
-        // 4.
+        // Touching the horse starts the hearts and the purr; they keep going while it lasts.
         if (!brushOn)
             onHorse();
         else
             keepHeartsFloating();
     } else if (brushOn) {
-        // 5.
+        // Off the horse: the hearts and the purr stop.
         offHorse();
     }
 }

@@ -45,11 +45,11 @@ Cleaning::Cleaning(eng::Runtime& runtime, eng::Clip& c)
       curtain_(c.require("curtain")) {
     warnMissingHubNodes(root_, "Cleaning", {"horse", "stable/kkt", "need_3", "ind_3"});
 
-    // 1. The counters of this visit.
+    // The counters of this visit.
     Data::filledBubbles = 0;
     Data::rinsedBubbles = 0;
 
-    // 2. The horse's bubble loop: the same pose 441 frames on. Not while it
+    // The horse's bubble loop: the same pose 441 frames on. Not while it
     //    sleeps or is lying down (the bubbles belong to the standing loop),
     //    nor a second time.
     if (eng::Clip* horse = root_.clip("horse")) {
@@ -58,7 +58,7 @@ Cleaning::Cleaning(eng::Runtime& runtime, eng::Clip& c)
             horse->gotoAndPlay(horse->currentFrame() + appearance::kBubbleLoopOffset);
     }
 
-    // 3. Where the tools rest.
+    // Where the tools rest.
     spongeStart_ = {sponge_.x, sponge_.y};
     showerStart_ = {shower_.x, shower_.y};
     shovelStart_ = {shovel_.x, shovel_.y};
@@ -66,11 +66,11 @@ Cleaning::Cleaning(eng::Runtime& runtime, eng::Clip& c)
     shower_.gotoAndStop(1);
     shovel_.gotoAndStop(1);
 
-    // 4. The tools slide in.
+    // The tools slide in.
     slideIn();
     shovelShadow_.visible = false;
 
-    // 5. The dung left lying from before.
+    // The dung left lying from before.
     eng::Node* dung = root_.find("stable/kkt");
     if (Data::kkt) {
         if (dung) dung->visible = true;
@@ -85,10 +85,10 @@ Cleaning::Cleaning(eng::Runtime& runtime, eng::Clip& c)
         shovel_.visible = false;
     }
 
-    // 6. A low clean need, awake and no dung yet: the horse drops some.
+    // A low clean need, awake and no dung yet: the horse drops some.
     if (Data::clean < kDungBelow && !Data::kkt && !Data::sleeping) startDungEvent();
 
-    // 7. The tools can be grabbed; a release anywhere ends a grab.
+    // The tools can be grabbed; a release anywhere ends a grab.
     scope += sponge_.onPress.connect(scope.guard([this](eng::PointerEvent& ev) { pressSponge(ev); }));
     scope += shower_.onPress.connect(scope.guard([this](eng::PointerEvent& ev) { pressShower(ev); }));
     scope += shovel_.onPress.connect(scope.guard([this](eng::PointerEvent& ev) { pressShovel(ev); }));

@@ -86,7 +86,7 @@ const char* Feeding::eatingSound(int food) {
 // ---------------------------------------------------------------- entry
 
 Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
-    : eng::Behaviour(runtime, screen), gaze_(screen.find("horse/face/eyes")) {
+    : eng::Behaviour(runtime, screen), gaze_(screen.find("horse/face/eyes")), idle_(screen.find("horse")) {
     // Check the art first: a miss names the screen's symbol and the part.
     for (const char* name : {"table", "nightbg", "horse", "horse/face", "horse/face/eyes", "neck", "neck/origin",
                              "mouth_zone", "feed_zone", "plus_button", "tweenitem", "shop", "shop/shelves",
@@ -102,24 +102,26 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
     dragging = false;
     ensurePlateLists();
 
-    // 1. Time of day.
+    // Time of day.
     eng::Clip& table = clip.requireClip("table");
     table.mouseEnabled = false;
     table.mouseChildren = false;
     table.gotoAndStop(Data::sleeping ? 2 : 1);
     part("nightbg").visible = Data::sleeping;
+    // The sleeping horse's close-up is dimmed too, under the lamp's glow.
+    if (eng::Node* dim = clip.child("night_dim")) dim->visible = Data::sleeping;
 
-    // 2. The head.
+    // The head.
     head::drawHead(&part("horse"), &part("neck"));
 
-    // 3. Straight from the hub's shop menu: the shop is already down.
+    // Straight from the hub's shop menu: the shop is already down.
     if (Data::sentFromShopMenu) {
         part("shop").y = kShopDown;
         shopOpened_ = true;
         Data::sentFromShopMenu = false;
     }
 
-    // 4. Input.
+    // Input.
     for (int p = 1; p <= kPlates; ++p) {
         scope += part("dragitem_" + num(p)).onPress.connect(
             scope.guard([this, p](eng::PointerEvent& ev) { pickUp(p, ev); }));
@@ -132,12 +134,13 @@ Feeding::Feeding(eng::Runtime& runtime, eng::Clip& screen)
     scope += part("shop/left").onClick.connect(scope.guard([this](eng::PointerEvent&) { page(-kPageWidth); }));
     scope += part("shop/right").onClick.connect(scope.guard([this](eng::PointerEvent&) { page(kPageWidth); }));
     scope += part("shop/close_shop").onClick.connect(scope.guard([this](eng::PointerEvent&) { closeShop(); }));
-    // The eyes follow the pointer while food is carried.
+    // The head breathes and blinks; the eyes follow the pointer while food is carried.
     scope += rt.scheduler.onFrame(scope.guard([this] {
+        idle_.step();
         if (dragging) gaze_.look(rt.stage().pointer());
     }));
 
-    // 5. Plates and prices.
+    // Plates and prices.
     part("tweenitem").visible = false;
     layPlates();
     fillPriceLabels();
@@ -225,10 +228,10 @@ void Feeding::pickUp(int plate, eng::PointerEvent& ev) {
 void Feeding::dragFrame() {
     auto drag = dragged_.lock();
     if (!drag) return;
-    // 1. Out of sight while lifted high over the head.
+    // Out of sight while lifted high over the head.
     drag->visible = !(drag->y < kHideAboveY);
 
-    // 2. The neck leans and stretches after the pointer; the head stays on it.
+    // The neck leans and stretches after the pointer; the head stays on it.
     eng::Point pointer = rt.stage().pointer();
     eng::Node& neck = part("neck");
     neck.rotation = (pointer.x - kNeckCentreX) / kNeckLeanPerDegree;
@@ -239,7 +242,7 @@ void Feeding::dragFrame() {
     headClip.x = joint.x;
     headClip.y = joint.y;
 
-    // 3. The mouth opens while the food touches it.
+    // The mouth opens while the food touches it.
     bool touching = drag->hitTestObject(part("mouth_zone"));
     if (touching != collided_ && dragging) {
         collided_ = touching;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/head_appearance.hpp"
+#include "core/leaving_screen.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/geometry.hpp"
 #include "engine/signal.hpp"
@@ -17,10 +18,13 @@ class SoundChannel;
 struct PointerEvent;
 }  // namespace eng
 
-class Feeding : public eng::Behaviour {
+class Feeding : public eng::Behaviour, public FoodShopScreen {
 public:
     Feeding(eng::Runtime& rt, eng::Clip& clip);
     void onRetire() override;
+    // Drops the food shop down (its "buy" buttons, the plus button and the
+    // hub's shop menu); nothing while it is down or moving.
+    void openShop() override;
 
     // True from the moment a food is picked up until its return or refill
     // animation has ended; the head's eyes follow the pointer meanwhile.
@@ -82,7 +86,6 @@ private:
     void eaten();
     void finishDrag();
 
-    void openShop();
     void closeShop();
     void page(double by);
     void buy(int food);
@@ -93,6 +96,7 @@ private:
     void playEatingSound(int food);
 
     head::Gaze gaze_;
+    head::Idle idle_;
     bool shopOpened_ = false;
     bool flying_ = false;
     bool collided_ = false;

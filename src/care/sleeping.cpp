@@ -34,10 +34,10 @@ Sleeping::Sleeping(eng::Runtime& rt, eng::Clip& clip)
                         {"horse", "night_overlay", "background", "music_handler", "need_2", "ind_2", "diamonds",
                          "no_cheese"});
 
-    // 1. This screen is always dark: the night stable, without the overlay.
+    // This screen is always dark: the night stable, without the overlay.
     if (eng::Node* overlay = hub("night_overlay")) overlay->visible = false;
     if (eng::Clip* background = root_.clip("background")) background->gotoAndStop(2);
-    // 2. The lamp as the horse is: off, the Zs and the potion in view while asleep.
+    // The lamp as the horse is: off, the Zs and the potion in view while asleep.
     if (Data::sleeping) {
         showLamp(kLampOff);
         zAnim_.visible = true;
@@ -47,9 +47,9 @@ Sleeping::Sleeping(eng::Runtime& rt, eng::Clip& clip)
         zAnim_.visible = false;
         potion_.x = kPotionHidden;
     }
-    // 3.
+    // The potion's price.
     potionText_.text = std::to_string(potionPrice());
-    // 4.
+    // The lamp and its switch slide in.
     lamp_.x = kLampOut;
     lampSwitch_.x = kSwitchOut;
     scope += rt.scheduler.tween(lamp_.shared_from_this(), kSlideSeconds, {{eng::TweenProp::X, kLampIn}});

@@ -55,7 +55,7 @@ MusicHandler* musicHandler(const eng::Node& root) {
 }  // namespace
 
 void dressHorse(eng::Node& horse) {
-    // 1. Worn items, and the extra pieces of each category where they exist.
+    // Worn items, and the extra pieces of each category where they exist.
     for (int cat = 1; cat <= 6; ++cat) {
         const int frame = equipped(static_cast<size_t>(cat));
         setFrame(horse, "holder_" + std::to_string(cat), frame);
@@ -65,10 +65,10 @@ void dressHorse(eng::Node& horse) {
                 extra->gotoAndStop(frame);
         }
     }
-    // 2. The coat on every piece of the body.
+    // The coat on every piece of the body.
     const int coat = equipped(0);
     for (int i = 1; i <= 17; ++i) setFrame(horse, "horse_" + std::to_string(i), coat);
-    // 3. The sleepy eye, drawn per coat, shown when energy is low.
+    // The sleepy eye, drawn per coat, shown when energy is low.
     eng::Node* holder = part(horse, "holder_3");
     eng::Node* eye = holder ? part(*holder, "sleepy_eye") : nullptr;
     if (eye) {

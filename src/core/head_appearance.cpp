@@ -1,6 +1,7 @@
 #include "core/head_appearance.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "core/data.hpp"
@@ -32,13 +33,51 @@ void showEyelids(eng::Node& headClip) {
         eng::log::warn("head: no clip \"face/eyes/eyelids\" under " + headClip.pathName());
         return;
     }
-    if (Data::energy <= kSleepyEnergy) {
-        lids->gotoAndStop(2);
-        if (eng::Node* first = lids->childAt(0); first && first->asClip())
-            first->asClip()->gotoAndStop(equipped(0));
-    } else {
-        lids->gotoAndStop(1);
+    showLids(*lids, Data::sleeping ? kLidsShut : Data::energy <= kSleepyEnergy ? kLidsHalf : kLidsOpen);
+}
+
+void showLids(eng::Clip& lids, int frame) {
+    lids.gotoAndStop(frame);
+    if (frame == kLidsOpen) return;
+    if (eng::Node* first = lids.childAt(0); first && first->asClip()) first->asClip()->gotoAndStop(equipped(0));
+}
+
+// ---------------------------------------------------------------- idle
+
+Idle::Idle(eng::Node* headClip) {
+    if (!headClip) return;
+    head_ = headClip->weak_from_this();
+    if (eng::Node* muzzle = headClip->find("face/horse_3")) muzzle_ = muzzle->weak_from_this();
+    if (eng::Clip* lids = headClip->clip("face/eyes/eyelids")) lids_ = lids->weak_from_this();
+}
+
+void Idle::step() {
+    auto headNode = head_.lock();
+    if (!headNode) return;
+    ++frame_;
+    // Breathing: the head swells a little and the nostrils flare; slower and
+    // deeper while asleep.
+    const double period = Data::sleeping ? kSleepBreathFrames : kBreathFrames;
+    const double wave = std::sin(2 * M_PI * frame_ / period);
+    const double depth = Data::sleeping ? 0.016 : 0.009;
+    headNode->scaleX = 1 + depth * 0.5 * wave;
+    headNode->scaleY = 1 + depth * wave;
+    if (auto muzzle = muzzle_.lock()) muzzle->scaleX = muzzle->scaleY = 1 + 2 * depth * wave;
+
+    // Blinking, awake and not tired: shut for a few frames now and then.
+    auto node = lids_.lock();
+    eng::Clip* lids = node ? node->asClip() : nullptr;
+    if (!lids) return;
+    if (blinkLeft_ > 0) {
+        if (--blinkLeft_ == 0) showEyelids(*headNode);
+        return;
     }
+    static constexpr int kGaps[] = {96, 140, 74, 118, 160};
+    if (frame_ < nextBlink_) return;
+    nextBlink_ = frame_ + kGaps[blinks_++ % std::size(kGaps)];
+    if (lids->currentFrame() != kLidsOpen) return;
+    showLids(*lids, kLidsShut);
+    blinkLeft_ = kBlinkFrames;
 }
 
 void drawHead(eng::Node* headClip, eng::Node* neck) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the hub asks of the screens it moves away from.
+// What the hub asks of the screens it moves away from or opens into.
 #include <string>
 
 // A screen that leaves with an animation (brushing, dress-up, decoration,
@@ -16,4 +16,11 @@ struct LeavingScreen {
 struct RemoveCheck {
     virtual ~RemoveCheck() = default;
     virtual void removeCheck() = 0;
+};
+
+// The feeding screen: the hub's shop menu opens its food shop when the
+// player is already feeding.
+struct FoodShopScreen {
+    virtual ~FoodShopScreen() = default;
+    virtual void openShop() = 0;
 };

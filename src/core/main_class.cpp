@@ -34,16 +34,16 @@ void setVisible(const eng::Node& root, const char* name, bool on) {
 }  // namespace
 
 MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip), overlays(rt, *this) {
-    // 1. The game state comes first, before anything reads it; then the
-    //    configured links.
+    // The game state comes first, before anything reads it; then the
+    // configured links.
     Data::initData(rt);
     config::load(rt);
-    // 2. The silent keep-alive loop.
+    // The silent keep-alive loop.
     Sounds::attach(rt);
     Sounds::startKeepAlive();
-    // 3. Adverts.
+    // Adverts.
     adverts = std::make_unique<Adverts>(rt);
-    // 4. The exit panel, the application's life and the keys, the panels' buttons.
+    // The exit panel, the application's life and the keys, the panels' buttons.
     exitPanel = clip.child("exit_panel") ? clip.child("exit_panel")->weak_from_this() : std::weak_ptr<eng::Node>();
     if (exitPanel.expired()) eng::log::warn("hub: the main timeline has no \"exit_panel\"");
     overlays.wire(wiring_, scope);
@@ -119,25 +119,25 @@ void MainClass::titleFrame(int frame) {
 }
 
 void MainClass::enterLoad() {
-    // 1. A new needs clock; no bubble yet; the dirt threshold.
+    // A new needs clock; no bubble yet; the dirt threshold.
     minuteTimer = std::make_unique<eng::Timer>(rt.scheduler, needs::kTickMs, 0);
     scope += minuteTimer->onTimer.connect(scope.guard([this] { handleNeeds(); }));
     overlays.showBula = false;
     dirtStateCounterFinalValue = needs::kDirtTicks;
-    // 2.
+    // Day or night.
     loadTimeOfDay();
-    // 3. The time the game was closed, when there was a save to start from.
+    // The time the game was closed, when there was a save to start from.
     if (!Data::firstTime) calculateNewNeedValues();
-    // 4. The percentage bubbles get their texts too (without playing), so
+    // The percentage bubbles get their texts too (without playing), so
     // none shows a stale value until its first tick.
     updateNeedIndicators();
     for (int n = 1; n <= 5; ++n) needs::showNeedBubble(clip, n, /*play=*/false);
     loadStable();
     loadHorse();
     updateMoney();
-    // 5. The need buttons were wired with the frame (wireButtons).
+    // The need buttons were wired with the frame (wireButtons).
     minuteTimer->start();
-    // 6.
+    // The story at the first visit of this run, else the brushing screen.
     if (firstTimeInGame) {
         setVisible(clip, "playableStory", false);
         gotoLabel("need_1");
@@ -155,7 +155,6 @@ void MainClass::startStory() {
     if (!node) {
         // Without the story the run carries on where the story would end.
         eng::log::error("hub: no \"playableStory\" on the \"load\" frame; going to \"dressup\"");
-        if (minuteTimer) minuteTimer->stop();
         firstTimeInGame = true;
         gotoLabel("dressup");
         return;
@@ -163,7 +162,8 @@ void MainClass::startStory() {
     auto ending = [this](bool hide) {
         if (story && hide) setVisible(clip, "playableStory", false);
         if (story) story->musicToDay();
-        if (minuteTimer) minuteTimer->stop();
+        // The needs clock keeps running: the needs fall while the game is
+        // played, from the first dress-up on.
         // The dress-up screen marks the story as seen when it opens; marking it
         // here too keeps a later "load" from replaying it.
         firstTimeInGame = true;
@@ -249,17 +249,17 @@ void MainClass::switchNeed(eng::PointerEvent& ev) {
 }
 
 void MainClass::switchNeed(const std::string& nodeName) {
-    // 1.
+    // The need named by the node.
     const int n = needNumber(nodeName);
     if (n == 0) {
         eng::log::warn("hub: switchNeed from \"" + nodeName + "\", which names no need (1 to 5)");
         return;
     }
     const std::string label = "need_" + std::to_string(n);
-    // 2.
+    // The click; the horse's bubble goes.
     Sounds::buttonSound();
     hideBula();
-    // 3. A need other than the one shown.
+    // A need other than the one shown.
     if (clip.currentLabel() != label) {
         // Every need screen shows the horse, also when the player comes from
         // the decoration screen (which hides it) through the album or the shop.
@@ -269,7 +269,7 @@ void MainClass::switchNeed(const std::string& nodeName) {
         setNightState();
         leaveFor(label);
     }
-    // 4. The need's percentage bubble, from its button.
+    // The need's percentage bubble, from its button.
     eng::Clip* button = clip.clip(label);
     eng::Clip* mc = clip.clip("ind_" + std::to_string(n) + "/mc");
     if (button && mc) {
@@ -298,6 +298,9 @@ void MainClass::wireButtons() {
     wiring_.add("map_button", [this](eng::PointerEvent&) { mapButton(); });
     wiring_.add("minigames_button", [this](eng::PointerEvent&) { minigamesButton(); });
     wiring_.add("album_button", [this](eng::PointerEvent&) { albumButton(); });
+    wiring_.add("horse", [this](eng::PointerEvent&) {
+        if (eng::Node* horse = clip.child("horse")) horseReaction_.tapped(clip, *horse);
+    });
     wiring_.add("shop_button", [this](eng::PointerEvent& ev) { pressShop(ev); });
     wiring_.add("no_cheese", [this](eng::PointerEvent& ev) {
         eng::Node* notice = clip.child("no_cheese");
@@ -354,8 +357,15 @@ void MainClass::pressShop(eng::PointerEvent& ev) {
     if (entry == "food") {
         markAlbumSeen();
         appearance::bubbleLoopToIdle(clip);
-        Data::sentFromShopMenu = true;
-        gotoLabel("need_5");
+        if (clip.currentLabel() == "need_5") {
+            // Already feeding: the shop drops down on this screen, and no
+            // flag is left for the next visit.
+            for (const auto& child : clip.children())
+                if (auto* feeding = dynamic_cast<FoodShopScreen*>(child->behaviour())) feeding->openShop();
+        } else {
+            Data::sentFromShopMenu = true;
+            gotoLabel("need_5");
+        }
     } else if (entry == "dressup") {
         markAlbumSeen();
         setVisible(clip, "horse", true);

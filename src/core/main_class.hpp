@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/horse_reaction.hpp"
 #include "core/overlays.hpp"
 #include "core/story_player.hpp"
 #include "engine/behaviour.hpp"
@@ -35,7 +36,8 @@ public:
 
     // ---- Needs clock ---------------------------------------------------------
     // A repeating 5000 ms timer, created on each entry to "load"; screens stop
-    // it when they leave for the map or a minigame.
+    // it when they leave for the map or a minigame. It keeps running after
+    // the first-run story ends.
     std::unique_ptr<eng::Timer> minuteTimer;
     // Ticks after which the dirt level rises; set on each entry to "load".
     int dirtStateCounterFinalValue = 120;
@@ -102,4 +104,5 @@ private:
     void albumButton();
 
     Wiring wiring_;
+    HorseReaction horseReaction_{rt, scope};
 };

@@ -74,37 +74,37 @@ void updateNeedIndicators(eng::Node& root) {
 double nowSeconds(const eng::Runtime& rt) { return std::floor(rt.wallMs() / 1000); }
 
 void tick(eng::Node& root, double nowSec, int dirtTicks) {
-    // 1. Dirt rises one level every `dirtTicks` ticks, up to 3.
+    // Dirt rises one level every `dirtTicks` ticks, up to 3.
     if (++Data::dirtStateCounter >= dirtTicks) {
         Data::dirtStateCounter = 0;
         if (Data::dirtState < 3) ++Data::dirtState;
     }
-    // 2. Happiness, left alone (bubble included) while the horse is brushed.
+    // Happiness, left alone (bubble included) while the horse is brushed.
     if (!Data::beingBrushed) {
         Data::happiness = std::max(0.0, Data::happiness - Data::happinessLostPerSec * kTickSeconds);
         showNeedBubble(root, 1, true);
     }
-    // 3. Clean.
+    // Clean.
     Data::clean = std::max(0.0, Data::clean - Data::cleanLostPerSec * kTickSeconds);
     showNeedBubble(root, 3, true);
-    // 4. Food.
+    // Food.
     Data::food = std::max(0.0, Data::food - Data::foodLostPerSec * kTickSeconds);
     showNeedBubble(root, 5, true);
-    // 5. Energy rises while asleep, falls while awake.
+    // Energy rises while asleep, falls while awake.
     if (Data::sleeping)
         Data::energy = std::min(100.0, Data::energy + Data::energyGainedPerSec * kTickSeconds);
     else
         Data::energy = std::max(0.0, Data::energy - Data::energyLostPerSec * kTickSeconds);
     showNeedBubble(root, 2, true);
-    // 6. The sleepy eye shows at 25 or less.
+    // The sleepy eye shows at 25 or less.
     if (eng::Node* eye = root.find("horse/holder_3/sleepy_eye"))
         eye->visible = Data::energy <= 25;
     else
         eng::log::debug("needs: no \"horse/holder_3/sleepy_eye\" under " + root.pathName());
-    // 7. Up to date now; save.
+    // Up to date now; save.
     Data::lastRecordedTime = nowSec;
     Data::setSharedObject();
-    // 8. The need buttons.
+    // The need buttons.
     updateNeedIndicators(root);
 }
 

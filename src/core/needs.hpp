@@ -38,7 +38,7 @@ void updateNeedIndicators(eng::Node& root);
 // Now in whole seconds since 1970, from the runtime's wall clock.
 double nowSeconds(const eng::Runtime& rt);
 
-// One tick of the needs clock, steps 1 to 8: dirt, happiness (unless being
+// One tick of the needs clock, in this order: dirt, happiness (unless being
 // brushed), clean, food, energy, the sleepy eye, lastRecordedTime and the save,
 // the need buttons. `dirtTicks` is the hub's threshold for the dirt level.
 // The need bubble's refresh is the hub's own step after this.

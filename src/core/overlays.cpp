@@ -85,7 +85,7 @@ void HubMenu::showHubButtons(bool on) {
 }
 
 void HubMenu::pressButton() {
-    // 1.
+    // The click, whatever the panel does.
     Sounds::buttonSound();
     eng::Node* panel = sibling("settings");
     if (!panel) {
@@ -93,7 +93,7 @@ void HubMenu::pressButton() {
         return;
     }
     if (near(panel->x, kPanelAway)) {
-        // 2. Open.
+        // Open.
         clip.play();
         rt.scheduler.killTweensOf(panel);
         panel->visible = true;
@@ -103,12 +103,12 @@ void HubMenu::pressButton() {
         if (MusicHandler* m = musicHandlerOf(root())) m->startUpdateVolume();
         showHubButtons(false);
     } else if (near(panel->x, kPanelOut)) {
-        // 3. Close.
+        // Close.
         rt.scheduler.killTweensOf(panel);
         closeSettings();
         if (MusicHandler* m = musicHandlerOf(root())) m->stopUpdateVolume();
     }
-    // 4. Between the two positions the press does nothing more.
+    // Between the two positions the press does nothing more.
     scope.compact();
 }
 

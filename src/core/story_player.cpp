@@ -106,20 +106,20 @@ void StoryPlayer::playNextSound() {
 }
 
 void StoryPlayer::playNextPage() {
-    // 1. Forget the voice.
+    // Forget the voice.
     voiceEnd_.disconnect();
     voice.reset();
     if (story_.expired()) return;
-    // 2. The page that turned away goes back to rest.
+    // The page that turned away goes back to rest.
     if (eng::Clip* prev = page(currentPage - 1)) {
         prev->visible = false;
         prev->gotoAndStop(1);
     }
-    // 3. The page under the current one is uncovered.
+    // The page under the current one is uncovered.
     if (eng::Clip* next = page(currentPage + 1)) next->visible = true;
-    // 4. The current page turns.
+    // The current page turns.
     if (eng::Clip* cur = page(currentPage)) cur->play();
-    // 5.
+    // The page now showing is the current one.
     currentPage += 1;
 }
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "icon.hpp"
 #include "log.hpp"
 #include "runtime.hpp"
 
@@ -17,6 +19,24 @@ namespace {
 
 constexpr double kBeatSeconds = 1.0 / kBaseFps;
 constexpr int kMaxCatchUpBeats = 4;  // after a stall, at most this many beats run back to back
+
+// The window's icon, drawn from the game's icon art (SDL wants straight alpha).
+void setWindowIcon(SDL_Window* window, Runtime& rt) {
+    constexpr int kSize = 64;
+    std::vector<uint32_t> pixels = renderIcon(rt, kSize);
+    if (pixels.empty()) return;
+    for (uint32_t& p : pixels) {
+        uint32_t a = p >> 24;
+        if (a == 0 || a == 255) continue;
+        auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (straight((p >> 16) & 0xff) << 16) | (straight((p >> 8) & 0xff) << 8) | straight(p & 0xff);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
 
 struct Shell {
     Runtime& rt;
@@ -225,6 +245,8 @@ int runWindow(Runtime& rt, const WindowOptions& options) {
         if (!sh.window) {
             log::error(std::string("window: cannot open a window: ") + SDL_GetError());
             code = 1;
+        } else {
+            setWindowIcon(sh.window, rt);
         }
         if (sh.window) {
             sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED);

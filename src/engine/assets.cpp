@@ -449,12 +449,15 @@ struct ParsedFile {
     std::map<std::string, SymbolDef> symbols;
     std::vector<AssetLibrary::Reference> refs;
     Palette sharedAdded;  // entries of a palette.json file
+    std::vector<AssetError> skipped;  // broken symbols left out, when parsing leniently
 };
 
 class FileParser {
 public:
-    FileParser(const std::string& text, std::string label, const Palette& shared)
-        : text_(text), label_(std::move(label)), shared_(shared) {}
+    // With `skipBroken`, a broken symbol is left out (and its error kept)
+    // while the rest of the file loads; otherwise its error is thrown.
+    FileParser(const std::string& text, std::string label, const Palette& shared, bool skipBroken = false)
+        : text_(text), label_(std::move(label)), shared_(shared), skipBroken_(skipBroken) {}
 
     ParsedFile run() {
         readJson();
@@ -473,7 +476,15 @@ public:
                 if (it.key()[0] == '_') continue;  // a note
                 symbol_ = it.key();
                 std::string ptr = "/symbols/" + escapePointer(it.key());
-                out_.symbols[it.key()] = readSymbol(it.key(), it.value(), ptr);
+                const size_t refsBefore = out_.refs.size();
+                try {
+                    out_.symbols[it.key()] = readSymbol(it.key(), it.value(), ptr);
+                } catch (const AssetError& e) {
+                    if (!skipBroken_) throw;
+                    out_.symbols.erase(it.key());
+                    out_.refs.resize(refsBefore);
+                    out_.skipped.push_back(e);
+                }
                 symbol_.clear();
             }
         }
@@ -1062,6 +1073,7 @@ private:
     const std::string& text_;
     std::string label_;
     const Palette& shared_;
+    bool skipBroken_ = false;
     Palette palette_;
     fs::path base_;
     json doc_;
@@ -1185,6 +1197,14 @@ void AssetLibrary::loadArtText(const std::string& jsonText, const std::string& f
     FileParser parser(jsonText, fileLabel, palette_);
     ParsedFile parsed = parser.run();
     merge(std::move(parsed.symbols), std::move(parsed.refs), parsed.sharedAdded);
+}
+
+std::vector<AssetError> AssetLibrary::loadArtFileSkippingBroken(const fs::path& file) {
+    const std::string text = readFile(file);  // the parser keeps a reference to it
+    FileParser parser(text, file.string(), palette_, /*skipBroken=*/true);
+    ParsedFile parsed = parser.run();
+    merge(std::move(parsed.symbols), std::move(parsed.refs), parsed.sharedAdded);
+    return std::move(parsed.skipped);
 }
 
 void AssetLibrary::merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
@@ -1324,7 +1344,10 @@ int AssetLibrary::loadAll(const AssetDirs& dirs, bool strict) {
                 continue;
             }
             try {
-                loadArtFile(f);
+                for (const AssetError& e : loadArtFileSkippingBroken(f)) {
+                    log::error(std::string(e.what()) + " (symbol skipped)");
+                    ++count;
+                }
             } catch (const AssetError& e) {
                 log::error(std::string(e.what()) + " (file skipped)");
                 ++count;
@@ -1362,22 +1385,31 @@ Color AssetLibrary::colour(std::string_view name, Color fallback) const {
     return fallback;
 }
 
-fs::path defaultAssetDir() {
-    if (const char* env = std::getenv("BRINDLEMOOR_ASSETS"); env && *env) return env;
-    return BM_ASSET_SRC;
+fs::path installedAssetDir(const fs::path& exe) {
+    if (exe.empty()) return {};
+    std::error_code ec;
+    fs::path dir = exe.parent_path().parent_path() / "share" / "brindlemoor";
+    if (fs::is_directory(dir / "art", ec)) return dir.lexically_normal();
+    return {};
 }
 
+AssetRoots assetRoots() {
+    if (const char* env = std::getenv("BRINDLEMOOR_ASSETS"); env && *env) return {env, env, "environment"};
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (fs::path installed = installedAssetDir(ec ? fs::path{} : exe); !installed.empty())
+        return {installed, installed, "installed"};
+    return {BM_ASSET_SRC, BM_ASSET_GEN, "build tree"};
+}
+
+fs::path defaultAssetDir() { return assetRoots().source; }
+
 AssetDirs defaultAssetDirs() {
+    AssetRoots roots = assetRoots();
     AssetDirs dirs;
     dirs.fonts = "/usr/share/fonts/opentype/comic-neue";
-    if (const char* env = std::getenv("BRINDLEMOOR_ASSETS"); env && *env) {
-        fs::path root = env;
-        dirs.art = {root / "art", root / "art-gen"};
-        dirs.sounds = root / "sounds";
-    } else {
-        dirs.art = {fs::path(BM_ASSET_SRC) / "art", fs::path(BM_ASSET_GEN) / "art-gen"};
-        dirs.sounds = fs::path(BM_ASSET_GEN) / "sounds";
-    }
+    dirs.art = {roots.source / "art", roots.generated / "art-gen"};
+    dirs.sounds = roots.generated / "sounds";
     return dirs;
 }
 

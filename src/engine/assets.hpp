@@ -42,6 +42,10 @@ public:
     void loadArtFile(const std::filesystem::path& file);
     // `fileLabel` names the text in messages; bitmaps are looked up beside it.
     void loadArtText(const std::string& jsonText, const std::string& fileLabel);
+    // Loads one art file leaving out each broken symbol, whose errors are
+    // returned; a file that is no valid art file at all (bad JSON, a clash of
+    // names) still throws AssetError and loads nothing.
+    std::vector<AssetError> loadArtFileSkippingBroken(const std::filesystem::path& file);
     // Checks what crosses files: every symbol an instance names exists, text
     // overrides go to text fields, nested start frames fit, no clip contains
     // itself. Throws the first AssetError.
@@ -54,9 +58,10 @@ public:
     void loadSounds(const std::filesystem::path& soundDir);
 
     // Everything the program needs: the art folders, validation, the sounds and
-    // the font folder. Strict: the first error is thrown. Lenient (the game):
-    // a broken file or reference is logged and skipped and the rest loads; the
-    // number of problems is returned. A missing folder is logged, not an error.
+    // the font folder. Strict (the tests and scenarios): the first error is
+    // thrown. Lenient (the game): a broken symbol, unreadable file or bad
+    // reference is logged and left out and the rest loads; the number of
+    // problems is returned. A missing folder is logged, not an error.
     int loadAll(const AssetDirs& dirs, bool strict = true);
 
     const SymbolDef* symbol(const std::string& name) const;
@@ -91,10 +96,23 @@ private:
     std::map<std::string, double> soundDurations_;
 };
 
-// Where the installed assets are: $BRINDLEMOOR_ASSETS, or the build's asset folder.
+// The folders the shipped assets come from: the hand-made ones (art/,
+// config.json, feed/, levels/) and the generated ones (art-gen/, sounds/,
+// feed pictures). Looked for in this order: $BRINDLEMOOR_ASSETS (one folder
+// holding both); ../share/brindlemoor beside the executable (an installed
+// game); the source and build trees the program was built from.
+struct AssetRoots {
+    std::filesystem::path source, generated;
+    std::string origin;  // "environment", "installed" or "build tree", for the log
+};
+AssetRoots assetRoots();
+// The installed folder for an executable at `exe`, or empty when there is none.
+std::filesystem::path installedAssetDir(const std::filesystem::path& exe);
+
+// The hand-made assets' folder (assetRoots().source).
 std::filesystem::path defaultAssetDir();
-// The art folders (source assets/art, then generated art-gen), the sound
-// folder and the font folder. With $BRINDLEMOOR_ASSETS set, all live under it.
+// The art folders (source art/, then generated art-gen/), the sound folder
+// and the font folder, under assetRoots().
 AssetDirs defaultAssetDirs();
 
 // Parsers of the art format, exposed for tools and tests; they throw

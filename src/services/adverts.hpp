@@ -8,7 +8,7 @@ class Runtime;
 
 class Adverts {
 public:
-    // Start-up step 3 of the hub: sets the service up (here: logs that
+    // Part of the hub's start-up: sets the service up (here: logs that
     // adverts are not supported).
     explicit Adverts(eng::Runtime& rt);
     bool available() const { return false; }

@@ -235,10 +235,9 @@ Source resolve(const std::string& address, bool allowLocal, const std::vector<fs
 }
 
 std::vector<fs::path> assetRoots() {
-    std::vector<fs::path> roots{eng::defaultAssetDir()};
-    const char* env = std::getenv("BRINDLEMOOR_ASSETS");
-    if (!env || !*env) roots.emplace_back(BM_ASSET_GEN);
-    return roots;
+    eng::AssetRoots roots = eng::assetRoots();
+    if (roots.generated == roots.source) return {roots.source};
+    return {roots.source, roots.generated};
 }
 
 // ---------------------------------------------------------------- pictures

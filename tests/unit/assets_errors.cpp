@@ -204,9 +204,12 @@ TEST_F(AssetsAcrossFiles, ReferencesResolveAcrossFilesAndPaletteLoadsFirst) {
     EXPECT_EQ(lib.colour("brand"), (Color{0x10, 0x20, 0x30, 255}));
 }
 
-TEST_F(AssetsAcrossFiles, LenientLoadSkipsBrokenFilesAndKeepsTheRest) {
+TEST_F(AssetsAcrossFiles, LenientLoadSkipsBrokenSymbolsAndFilesAndKeepsTheRest) {
     write("good.json", "{ \"symbols\": { \"good\": { \"kind\": \"text\" }, \"uses\": { \"children\": [ { \"symbol\": \"gone\" } ] } } }");
-    write("broken.json", "{ \"symbols\": { \"broken\": { \"kind\": \"wobble\" } } }");
+    // One broken symbol among good ones: only it is left out, with what it used.
+    write("broken.json", "{ \"symbols\": { \"broken\": { \"children\": [ { \"symbol\": \"good\" } ], \"kind\": \"wobble\" },"
+                         " \"fine\": { \"kind\": \"text\" } } }");
+    write("unreadable.json", "{ \"symbols\": { \"lost\": ");
     std::vector<std::string> errors;
     auto old = log::setSink([&](log::Level level, std::string_view m) {
         if (level == log::Level::Error) errors.emplace_back(m);
@@ -216,12 +219,17 @@ TEST_F(AssetsAcrossFiles, LenientLoadSkipsBrokenFilesAndKeepsTheRest) {
     dirs.art = {dir, dir / "missing"};
     int problems = lib.loadAll(dirs, false);
     log::setSink(old);
-    EXPECT_EQ(problems, 2);  // the broken file and the unknown reference
+    EXPECT_EQ(problems, 3);  // the broken symbol, the unreadable file and the unknown reference
     EXPECT_TRUE(lib.has("good"));
+    EXPECT_TRUE(lib.has("fine"));
     EXPECT_FALSE(lib.has("broken"));
-    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_FALSE(lib.has("lost"));
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[0].find("broken.json:1: symbol \"broken\": unknown kind"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("unknown symbol \"gone\""), std::string::npos) << errors[1];
+    EXPECT_NE(errors[0].find("(symbol skipped)"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("unreadable.json"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("(file skipped)"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("unknown symbol \"gone\""), std::string::npos) << errors[2];
 
     AssetLibrary strict;
     EXPECT_THROW(strict.loadAll(dirs, true), AssetError);

@@ -107,21 +107,33 @@ TEST(AudioAssets, EverySoundNamedInTheCodeExists) {
     }
 }
 
-TEST(AudioAssets, EveryStoryPageHasItsVoice) {
+// The voice of every page of the stories under `stories`, among `sounds`.
+int expectVoices(const fs::path& stories, const eng::AssetLibrary& sounds) {
     int pages = 0;
-    for (auto& story : fs::directory_iterator(fs::path(BM_ASSET_SRC) / "stories")) {
+    for (auto& story : fs::directory_iterator(stories)) {
         if (!story.is_directory()) continue;
         for (auto& page : fs::directory_iterator(story.path())) {
             std::smatch m;
             std::string file = page.path().filename().string();
             if (!std::regex_match(file, m, std::regex(R"(page_(\d+)\.txt)"))) continue;
             auto name = SoundNames::voice(story.path().filename().string(), std::stoi(m[1]));
-            EXPECT_TRUE(known(name)) << "no voice " << name << " for " << page.path();
+            EXPECT_TRUE(sounds.soundDurationsMs().count(name)) << "no voice " << name << " for " << page.path();
             ++pages;
         }
     }
-    EXPECT_GE(pages, 3) << "the test story proves the voice pipeline";
-    EXPECT_TRUE(known("Voice_test_1") && known("Voice_test_3"));
+    return pages;
+}
+
+TEST(AudioAssets, EveryStoryPageHasItsVoice) {
+    EXPECT_GE(expectVoices(fs::path(BM_ASSET_SRC) / "stories", library()), 1);
+}
+
+TEST(AudioAssets, TheTestStorysVoicesAreMadeForTheTestsOnly) {
+    eng::AssetLibrary testSounds;
+    testSounds.loadSounds(fs::path(BM_TEST_ASSETS) / "sounds");
+    EXPECT_EQ(expectVoices(fs::path(BM_FIXTURES) / "stories", testSounds), 3) << "the test story proves the voice pipeline";
+    for (auto& [name, ms] : library().soundDurationsMs())
+        EXPECT_EQ(name.rfind("Voice_test_", 0), std::string::npos) << name << " is among the game's sounds";
 }
 
 TEST(AudioAssets, GeneratedFilesAre16BitPcmWav) {

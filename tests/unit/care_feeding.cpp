@@ -3,6 +3,7 @@
 // movement and paging, and buying onto the plates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,6 +128,7 @@ TEST_F(FeedingTest, EntryLaysPlatesPricesTimeOfDayAndTheHead) {
     EXPECT_EQ(clipAt("table").currentFrame(), 2);
     EXPECT_FALSE(at("table").mouseEnabled);
     EXPECT_TRUE(at("nightbg").visible);
+    EXPECT_TRUE(at("night_dim").visible);
 
     EXPECT_EQ(clipAt("neck").currentFrame(), 5);
     for (const char* part : {"horse/face/horse_1", "horse/face/horse_2", "horse/face/horse_3"})
@@ -137,10 +139,46 @@ TEST_F(FeedingTest, EntryLaysPlatesPricesTimeOfDayAndTheHead) {
     EXPECT_EQ(clipAt("horse/face/eyes/black").currentFrame(), 4);
     EXPECT_EQ(clipAt("horse/face/eyes/black2").currentFrame(), 4);
     EXPECT_EQ(clipAt("horse/face/jeg").currentFrame(), 3);
+    // Asleep, the eyes are shut (tired alone, they would be half shut).
     eng::Clip& lids = clipAt("horse/face/eyes/eyelids");
-    EXPECT_EQ(lids.currentFrame(), 2);
+    EXPECT_EQ(lids.currentFrame(), head::kLidsShut);
     ASSERT_NE(lids.childAt(0), nullptr);
     EXPECT_EQ(lids.childAt(0)->asClip()->currentFrame(), 5);
+}
+
+TEST_F(FeedingTest, TheHeadBreathesAndBlinksAwakeAndSleepsWithItsEyesShut) {
+    struct Case {
+        bool sleeping;
+        double energy;
+        int restingLids;
+        bool blinks;
+    } cases[] = {{false, 80, head::kLidsOpen, true}, {false, 30, head::kLidsHalf, false}, {true, 80, head::kLidsShut, false}};
+    for (const Case& c : cases) {
+        Data::sleeping = c.sleeping;
+        Data::energy = c.energy;
+        enter();
+        eng::Node& headNode = at("horse");
+        eng::Clip& lids = clipAt("horse/face/eyes/eyelids");
+        bool shut = false, breathed = false;
+        // Over ten seconds: several breaths, and blinks every few seconds.
+        for (int f = 0; f < 320; ++f) {
+            frames(1);
+            breathed = breathed || std::abs(headNode.scaleY - 1) > 0.005;
+            if (lids.currentFrame() == head::kLidsShut && c.restingLids == head::kLidsOpen) {
+                shut = true;
+                EXPECT_EQ(lids.childAt(0)->asClip()->currentFrame(), Data::dressupEquippedArray[0]);
+            } else if (lids.currentFrame() != c.restingLids) {
+                ADD_FAILURE() << "lids on frame " << lids.currentFrame() << " at frame " << f;
+                break;
+            }
+        }
+        EXPECT_TRUE(breathed) << c.sleeping << " " << c.energy;
+        EXPECT_EQ(shut, c.blinks) << c.sleeping << " " << c.energy;
+        EXPECT_EQ(lids.currentFrame(), c.restingLids);  // a blink ends open
+        hub->parent()->removeChild(hub.get());
+        hub.reset();
+        frames(1);
+    }
 }
 
 TEST_F(FeedingTest, FromTheShopMenuTheShopIsDownAndCloses) {

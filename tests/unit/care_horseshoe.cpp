@@ -408,6 +408,37 @@ TEST_F(HorseshoeTest, HammerFacesTheHoofAndOneMoveSetsANail) {
     EXPECT_TRUE(at("hint_mc").visible);
 }
 
+TEST_F(HorseshoeTest, StrokesAChildsFingerWidthOffTheMarkStillCount) {
+    PotcoavaEngine& s = enter();
+    pullNails();
+    seconds(2.1);
+    for (int n = 2; n <= 4; ++n) {
+        scrubStep(n);
+        release();
+        seconds(2.1);
+    }
+    // The shoe let go 35 units beside and below its place still fits.
+    ASSERT_EQ(step(), 5);
+    seconds(0.6);
+    press(centre("dragItem_5/hitbox"));
+    eng::Point grab = rt->stage().pointer();
+    eng::Point hit = centre("dragItem_5/hitbox"), drop = centre("dropPoint");
+    glide({grab.x + drop.x - hit.x + 35, grab.y + drop.y - hit.y + 35}, 8);
+    EXPECT_EQ(test_support::played(*rt, "NewShoeSound"), 1);
+    release();
+    seconds(2.1);
+    // The hammer passed 20 units beside each new nail drives it in.
+    ASSERT_EQ(step(), 6);
+    seconds(0.6);
+    press(pos("alphaTool_6"));
+    for (int k = 1; k <= 4; ++k) {
+        eng::Point nail = centre("showItem_" + std::to_string(k));
+        glide({nail.x + 20, nail.y - 20}, 5);
+    }
+    EXPECT_EQ(s.totalIteration, 0);
+    EXPECT_EQ(Data::horseshoe, 100);
+}
+
 TEST_F(HorseshoeTest, LeavingMidwayStartsAgainAtStepOne) {
     enter();
     pullNails();
