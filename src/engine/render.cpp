@@ -877,6 +877,7 @@ void Renderer::renderFrame(const Node& root, uint32_t background) {
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     im.renderNode(cr, root, Matrix::translation(-kScreenLeft, 0) * root.localMatrix(), 1.0, false);
+    if (const Node* top = root.overlay()) im.renderNode(cr, *top, Matrix::translation(-kScreenLeft, 0), 1.0, false);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);
     if (++im.frames % kSweepEvery == 0) im.sweep();
