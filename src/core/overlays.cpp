@@ -41,8 +41,8 @@ bool openExitPanel(eng::Runtime& rt) {
     return true;
 }
 
-void Wiring::add(std::string path, Handler handler, bool panel) {
-    wires_.push_back(Wire{std::move(path), std::move(handler), panel, {}, {}});
+void Wiring::add(std::string path, Handler handler, std::vector<std::string> parts) {
+    wires_.push_back(Wire{std::move(path), std::move(handler), std::move(parts), {}, {}});
 }
 
 void Wiring::refresh(const eng::Node& root, const eng::Scope& owner) {
@@ -54,7 +54,7 @@ void Wiring::refresh(const eng::Node& root, const eng::Scope& owner) {
         w.node.reset();
         if (!node) continue;
         w.node = node->weak_from_this();
-        node->focusParts = w.panel;
+        node->focusParts = w.parts;
         // The owner outlives these tokens (they are its members); a closed
         // owner (its clip left the timeline) ignores the press.
         w.conn = node->onClick.connect([o = &owner, h = w.handler](eng::PointerEvent& ev) {
@@ -67,7 +67,7 @@ void Wiring::refresh(const eng::Node& root, const eng::Scope& owner) {
 
 HubMenu::HubMenu(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip) {
     // The entries exist on the open frame only: a press is told by the child hit.
-    clip.focusParts = true;
+    clip.focusParts = {"button", "about", "more", "how2play", "rate", "exit"};
     scope += clip.onClick.connect(scope.guard([this](eng::PointerEvent& ev) {
         eng::Node* hit = childHolding(ev.target, &this->clip);
         if (!hit) return;
@@ -182,10 +182,11 @@ HubOverlays::~HubOverlays() {
 eng::Node* HubOverlays::root() const { return &hub_.clip; }
 
 void HubOverlays::wire(Wiring& wiring, eng::Scope& scope) {
-    wiring.add("bula_calului", [this](eng::PointerEvent& ev) { pressBula(ev); }, true);
-    wiring.add("TutorialMC", [this](eng::PointerEvent& ev) { pressTutorialPanel(ev); }, true);
-    wiring.add("about", [this](eng::PointerEvent& ev) { pressAbout(ev); }, true);
-    wiring.add("exit_panel", [this](eng::PointerEvent& ev) { pressExitPanel(ev); }, true);
+    wiring.add("bula_calului", [this](eng::PointerEvent& ev) { pressBula(ev); }, {"zone_*"});
+    wiring.add("TutorialMC", [this](eng::PointerEvent& ev) { pressTutorialPanel(ev); },
+               {"tutorial", "close", "check"});
+    wiring.add("about", [this](eng::PointerEvent& ev) { pressAbout(ev); }, {"close"});
+    wiring.add("exit_panel", [this](eng::PointerEvent& ev) { pressExitPanel(ev); }, {"yes", "no"});
     scope += rt_.stage().onKeyDown.connect(scope.guard([this](eng::KeyEvent& ev) { onKeyDown(ev); }));
     scope += rt_.onDeactivate.connect(scope.guard([this] { deactivated(); }));
     scope += rt_.onActivate.connect(scope.guard([this] { activated(); }));

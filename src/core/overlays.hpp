@@ -28,9 +28,9 @@ class MainClass;
 class Wiring {
 public:
     using Handler = std::function<void(eng::PointerEvent&)>;
-    // A panel (`panel` true) tells its entries by the child hit: the keyboard's
-    // focus ring stops on its named children.
-    void add(std::string path, Handler handler, bool panel = false);
+    // A panel tells its entries by the child hit: `parts` names them, for
+    // the keyboard's focus ring (see Node::focusParts).
+    void add(std::string path, Handler handler, std::vector<std::string> parts = {});
     void refresh(const eng::Node& root, const eng::Scope& owner);
     void clear() { wires_.clear(); }
 
@@ -38,7 +38,7 @@ private:
     struct Wire {
         std::string path;
         Handler handler;
-        bool panel = false;
+        std::vector<std::string> parts;
         std::weak_ptr<eng::Node> node;
         eng::Connection conn;
     };

@@ -53,10 +53,22 @@ Rect shownBox(const Node& n, const Matrix& global) {
 
 // Whether the node may be pressed for its own sake: it listens, or it is a
 // named part of a listening panel whose entries are told by the child hit.
+bool isPart(const Node& panel, const std::string& name) {
+    if (name.empty()) return false;
+    for (const std::string& part : panel.focusParts) {
+        if (!part.empty() && part.back() == '*') {
+            if (name.compare(0, part.size() - 1, part, 0, part.size() - 1) == 0) return true;
+        } else if (part == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool pressable(const Node& n) {
     if (listens(n)) return true;
     const Node* p = n.parent();
-    return p && p->focusParts && listens(*p) && !n.name.empty();
+    return p && listens(*p) && isPart(*p, n.name);
 }
 
 Point centreOf(const FocusRing::Target& t) { return t.box.centre(); }
@@ -138,9 +150,9 @@ std::vector<FocusRing::Target> FocusRing::targets() const {
         if (!n.visible) return;
         if (listens(n)) {
             bool parts = false;
-            if (n.focusParts)
+            if (!n.focusParts.empty())
                 for (const auto& ch : n.children())
-                    if (ch && !ch->name.empty() && add(*ch)) parts = true;
+                    if (ch && isPart(n, ch->name) && add(*ch)) parts = true;
             if (!parts) add(n);
         }
         if (!n.mouseChildren) return;
@@ -185,7 +197,7 @@ bool FocusRing::keyDown(int code) {
         case keys::Alt: alt_ = true; return true;
         default: break;
     }
-    if (code == keys::Back) {
+    if (code == keys::Back || code == keys::Escape) {
         // The back key always goes on to the screens; a held press ends first.
         endHold();
         return false;
@@ -350,7 +362,12 @@ void FocusRing::redraw(const std::optional<Target>& t) {
         Graphics& g = ring_->vector();
         g.clear();
         if (box) {
-            Rect r{box->x - kRingPad, box->y - kRingPad, box->w + 2 * kRingPad, box->h + 2 * kRingPad};
+            // Padded around the box, but kept inside the screen (a target as big
+            // as the screen gets its ring along the screen's edge).
+            const double edge = 5;
+            Rect inner{kScreen.x + edge, kScreen.y + edge, kScreen.w - 2 * edge, kScreen.h - 2 * edge};
+            Rect r = intersect({box->x - kRingPad, box->y - kRingPad, box->w + 2 * kRingPad, box->h + 2 * kRingPad},
+                               inner);
             g.lineStyle(9, kRingOuter);
             roundedRect(g, r, kRingRadius);
             g.lineStyle(5, kRingInner);

@@ -43,8 +43,8 @@ public:
     // Every target now shown, in reading order (rows top to bottom, each row
     // left to right). A node is a target when it is visible, takes the pointer
     // (or its children do), has a live onPress or onClick handler and is
-    // topmost at some point of its box; the named children of a node with
-    // `focusParts` set are targets in its place.
+    // topmost at some point of its box; the children of a node named in its
+    // `focusParts` are targets in its place.
     std::vector<Target> targets() const;
     // `node` as a target, when it is one now.
     std::optional<Target> targetOf(Node* node) const;

@@ -54,8 +54,9 @@ public:
     bool mouseEnabled = true;   // may be the target of pointer events
     bool mouseChildren = true;  // its descendants may be
     // A panel that tells its entries by the child hit (one handler for all):
-    // the keyboard's focus ring stops on its named children, not on it.
-    bool focusParts = false;
+    // the names of the children the keyboard's focus ring stops on in its
+    // place ("zone_*" for every name starting "zone_").
+    std::vector<std::string> focusParts;
     BlendMode blend = BlendMode::Normal;
     std::shared_ptr<const Drawing> drawing;   // art drawn beneath the children
     std::unique_ptr<Graphics> graphics;       // run-time drawing, above `drawing`, beneath children
