@@ -204,6 +204,10 @@ bool FocusRing::keyDown(int code) {
     }
     if (code != keys::Tab && code != keys::Enter && code != keys::Space && !isArrow(code)) return false;
     if (ctrl_ || alt_) return true;   // a window shortcut, not a move in the game
+    if (code == keys::Enter) {
+        if (enterDown_) return true;   // a held Enter repeats: it must not pick up and drop at once
+        enterDown_ = true;
+    }
     if (hold_ != Hold::None) {
         if (isArrow(code))
             movePointer(code);
@@ -237,6 +241,7 @@ bool FocusRing::keyUp(int code) {
         case keys::Alt: alt_ = false; return true;
         default: break;
     }
+    if (code == keys::Enter) enterDown_ = false;
     if (code == keys::Space && hold_ == Hold::Space) {
         endHold();
         return true;

@@ -86,7 +86,7 @@ private:
     std::weak_ptr<Node> focused_;
     std::optional<Point> lastCentre_;   // where the ring last was, for focus lost with its node
     bool active_ = false;
-    bool shift_ = false, ctrl_ = false, alt_ = false;
+    bool shift_ = false, ctrl_ = false, alt_ = false, enterDown_ = false;
     Hold hold_ = Hold::None;
     double lastKeyMs_ = 0, nowMs_ = 0;
     bool keySinceRefresh_ = false;

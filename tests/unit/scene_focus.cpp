@@ -160,7 +160,10 @@ TEST_F(FocusTest, AnItemPickedUpIsCarriedWithTheArrowsAndDropped) {
         stage().stopDrag();
     });
     ring().focus(low.get());
-    press(keys::Enter);
+    stage().keyDown(keys::Enter);
+    stage().keyDown(keys::Enter);   // a held Enter repeats: it must not drop what it picked up
+    stage().keyUp(keys::Enter);
+    EXPECT_TRUE(ring().holding());
     EXPECT_EQ(stage().dragged(), low.get());
     EXPECT_TRUE(drops.empty());   // held, not dropped
     press(keys::Right);
