@@ -222,6 +222,7 @@ bool FocusRing::keyDown(int code) {
     } else if (auto t = targetOf(focused())) {
         if (code == keys::Space) {
             hold_ = Hold::Space;
+            held_ = t->node->weak_from_this();
             synthesising_ = true;
             stage_.pointerDown(t->at, 0);
             synthesising_ = false;
@@ -303,9 +304,15 @@ void FocusRing::moveFocus(int code) {
 }
 
 void FocusRing::press(const Target& t) {
+    // A press picks the item up when it starts a drag, or when the item's own
+    // press handler lets go of it (a tool that follows the pointer while the
+    // press lasts): then the press is held until the next Enter.
+    std::shared_ptr<Node> node = t.node->shared_from_this();
+    const bool tookPresses = !node->onPress.empty();
+    held_ = node;
     synthesising_ = true;
     stage_.pointerDown(t.at, 0);
-    if (stage_.dragged())
+    if (stage_.dragged() || (tookPresses && node->onPress.empty()))
         hold_ = Hold::Enter;   // picked up: the arrows carry it, Enter drops it
     else
         stage_.pointerUp(t.at, 0);
@@ -350,9 +357,18 @@ void FocusRing::refresh(double nowMs) {
     }
     overlay_->visible = active_;
     if (!active_) return;
-    std::optional<Target> t = hold_ == Hold::None ? targetOf(focused()) : std::nullopt;
-    if (t) lastCentre_ = centreOf(*t);
-    redraw(t);
+    // The ring circles the focused target, or what is held while it is held.
+    std::optional<Rect> box;
+    if (hold_ == Hold::None) {
+        if (std::optional<Target> t = targetOf(focused())) {
+            lastCentre_ = centreOf(*t);
+            box = t->box;
+        }
+    } else if (auto held = held_.lock(); held && held->onStage() && held->effectivelyVisible()) {
+        Rect shown = intersect(shownBox(*held, held->globalMatrix()), kScreen);
+        if (!shown.empty()) box = shown;
+    }
+    redraw(box);
     // The hints stay a while after each key, then fade.
     double shownMs = nowMs - lastKeyMs_, fadeMs = 1000;
     double limit = kHintSeconds * 1000;
@@ -360,9 +376,7 @@ void FocusRing::refresh(double nowMs) {
     hintBox_->visible = hintBox_->alpha > 0;
 }
 
-void FocusRing::redraw(const std::optional<Target>& t) {
-    std::optional<Rect> box;
-    if (t) box = t->box;
+void FocusRing::redraw(const std::optional<Rect>& box) {
     if (box != drawnBox_) {
         Graphics& g = ring_->vector();
         g.clear();

@@ -80,10 +80,11 @@ private:
     void press(const Target& t);
     void endHold();
     void movePointer(int code);
-    void redraw(const std::optional<Target>& t);
+    void redraw(const std::optional<Rect>& box);
 
     Stage& stage_;
     std::weak_ptr<Node> focused_;
+    std::weak_ptr<Node> held_;          // what a keyboard hold pressed
     std::optional<Point> lastCentre_;   // where the ring last was, for focus lost with its node
     bool active_ = false;
     bool shift_ = false, ctrl_ = false, alt_ = false, enterDown_ = false;

@@ -208,3 +208,23 @@ TEST_F(FocusTest, ClaimedKeysAndTheBackKeyGoOnAndTheMouseHidesTheRing) {
     EXPECT_FALSE(ring().active());
     EXPECT_FALSE(ring().overlay().visible);
 }
+
+// A tool that follows the pointer by itself while pressed: its press handler
+// lets go of it, and that counts as picking it up too.
+TEST_F(FocusTest, AToolWhosePressHandlerLetsGoIsHeldUntilEnter) {
+    Connection toolPress;
+    std::vector<std::string> events;
+    toolPress = low->onPress.connect([&](PointerEvent&) {
+        events.push_back("picked");
+        toolPress.disconnect();
+    });
+    scope += stage().onMove.connect([&](PointerEvent& e) { events.push_back("move " + std::to_string(int(e.stage.x))); });
+    scope += stage().onRelease.connect([&](PointerEvent&) { events.push_back("dropped"); });
+    ring().focus(low.get());
+    press(keys::Enter);
+    EXPECT_TRUE(ring().holding());
+    press(keys::Left);
+    press(keys::Enter);
+    EXPECT_EQ(events, (std::vector<std::string>{"picked", "move 320", "dropped"}));
+    EXPECT_FALSE(ring().holding());
+}
