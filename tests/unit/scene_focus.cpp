@@ -2,6 +2,9 @@
 // presses, carries and holds it synthesises through the pointer dispatch.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "engine/render.hpp"
 #include "scene_support.hpp"
 
 using namespace eng;
@@ -227,4 +230,29 @@ TEST_F(FocusTest, AToolWhosePressHandlerLetsGoIsHeldUntilEnter) {
     press(keys::Enter);
     EXPECT_EQ(events, (std::vector<std::string>{"picked", "move 320", "dropped"}));
     EXPECT_FALSE(ring().holding());
+}
+
+// The ring is drawn above the whole stage, once the keyboard is in use.
+TEST_F(FocusTest, TheRingIsDrawnAboveTheStage) {
+    Renderer renderer;
+    using Rgb = std::array<int, 3>;
+    auto pixel = [&](double x, double y) {
+        uint32_t v = renderer.framePixels()[int(y) * kScreenWidth + int(x - kScreenLeft)];
+        return Rgb{int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+    };
+    const Rgb yellow{0xff, 0xd8, 0x4d}, black{0, 0, 0};
+    // A black strip on top of everything, just left of "low" (300..380 x 300..340),
+    // where the ring's line runs 6 units outside the box.
+    stage().addChild(rectNode("strip", 290, 310, 8, 20));
+    ring().focus(low.get());
+    ring().refresh(0);
+    renderer.renderFrame(stage(), 0xffffffff);
+    EXPECT_EQ(pixel(294, 320), black);   // no key used yet: no ring
+
+    press(keys::Down);
+    ASSERT_EQ(focusedName(), "low");
+    renderer.renderFrame(stage(), 0xffffffff);
+    EXPECT_EQ(pixel(294, 320), yellow);   // over the strip
+    EXPECT_EQ(pixel(340, 294), yellow);
+    EXPECT_EQ(pixel(340, 320), black);    // the button itself shows through
 }
