@@ -140,6 +140,7 @@ struct Shell {
                         setActive(true);
                         dirty = true;
                         break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: stage.focusRing().keysLost(); break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_SHOWN: dirty = true; break;

@@ -193,8 +193,8 @@ bool FocusRing::keyDown(int code) {
     keySinceRefresh_ = true;
     switch (code) {
         case keys::Shift: shift_ = true; return true;
-        case keys::Ctrl: ctrl_ = true; return true;
-        case keys::Alt: alt_ = true; return true;
+        case keys::Ctrl:
+        case keys::Alt: return true;   // never the exit panel's
         default: break;
     }
     if (code == keys::Back || code == keys::Escape) {
@@ -203,7 +203,6 @@ bool FocusRing::keyDown(int code) {
         return false;
     }
     if (code != keys::Tab && code != keys::Enter && code != keys::Space && !isArrow(code)) return false;
-    if (ctrl_ || alt_) return true;   // a window shortcut, not a move in the game
     if (code == keys::Enter) {
         if (enterDown_) return true;   // a held Enter repeats: it must not pick up and drop at once
         enterDown_ = true;
@@ -238,8 +237,8 @@ bool FocusRing::keyDown(int code) {
 bool FocusRing::keyUp(int code) {
     switch (code) {
         case keys::Shift: shift_ = false; return true;
-        case keys::Ctrl: ctrl_ = false; return true;
-        case keys::Alt: alt_ = false; return true;
+        case keys::Ctrl:
+        case keys::Alt: return true;
         default: break;
     }
     if (code == keys::Enter) enterDown_ = false;
@@ -248,6 +247,11 @@ bool FocusRing::keyUp(int code) {
         return true;
     }
     return code == keys::Tab || code == keys::Enter || code == keys::Space || isArrow(code);
+}
+
+void FocusRing::keysLost() {
+    shift_ = enterDown_ = false;
+    if (hold_ == Hold::Space) endHold();   // its release will never come
 }
 
 void FocusRing::pointerUsed() {

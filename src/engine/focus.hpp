@@ -58,6 +58,9 @@ public:
     // key and no one else sees it.
     bool keyDown(int code);
     bool keyUp(int code);
+    // The window lost the keyboard: keys held now will not be released
+    // (Shift, Enter, a Space hold, which ends here).
+    void keysLost();
     // A real pointer press: the player is using the mouse or a finger, so the
     // ring and hints hide and any keyboard hold ends.
     void pointerUsed();
@@ -87,7 +90,7 @@ private:
     std::weak_ptr<Node> held_;          // what a keyboard hold pressed
     std::optional<Point> lastCentre_;   // where the ring last was, for focus lost with its node
     bool active_ = false;
-    bool shift_ = false, ctrl_ = false, alt_ = false, enterDown_ = false;
+    bool shift_ = false, enterDown_ = false;
     Hold hold_ = Hold::None;
     double lastKeyMs_ = 0, nowMs_ = 0;
     bool keySinceRefresh_ = false;

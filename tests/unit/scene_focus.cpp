@@ -153,6 +153,12 @@ TEST_F(FocusTest, EnterAndSpacePressThroughTheNormalDispatch) {
     EXPECT_EQ(events, (std::vector<std::string>{"press 340,30", "release middle"}));
     EXPECT_EQ(clicks, (std::vector<std::string>{"middle", "middle"}));
     EXPECT_FALSE(ring().holding());
+
+    // The window loses the keyboard with Space down: the hold ends there.
+    stage().keyDown(keys::Space);
+    ring().keysLost();
+    EXPECT_FALSE(ring().holding());
+    EXPECT_EQ(clicks.size(), 3u);
 }
 
 TEST_F(FocusTest, AnItemPickedUpIsCarriedWithTheArrowsAndDropped) {
