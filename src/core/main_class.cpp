@@ -301,12 +301,13 @@ void MainClass::wireButtons() {
     wiring_.add("horse", [this](eng::PointerEvent&) {
         if (eng::Node* horse = clip.child("horse")) horseReaction_.tapped(clip, *horse);
     });
-    wiring_.add("shop_button", [this](eng::PointerEvent& ev) { pressShop(ev); });
+    wiring_.add("shop_button", [this](eng::PointerEvent& ev) { pressShop(ev); },
+                 {"shop", "food", "dressup", "deco", "close"});
     wiring_.add("no_cheese", [this](eng::PointerEvent& ev) {
         eng::Node* notice = clip.child("no_cheese");
         eng::Node* hit = childHolding(ev.target, notice);
         if (hit && hit->name == "close_button") currency::hideNotEnough(clip);
-    });
+    }, {"close_button"});
 }
 
 void MainClass::homeButton() {

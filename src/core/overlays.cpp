@@ -32,8 +32,17 @@ eng::Node* childHolding(eng::Node* target, const eng::Node* container) {
     return nullptr;
 }
 
-void Wiring::add(std::string path, Handler handler) {
-    wires_.push_back(Wire{std::move(path), std::move(handler), {}, {}});
+bool openExitPanel(eng::Runtime& rt) {
+    auto panel = MainClass::exitPanel.lock();
+    if (!panel) return false;
+    panel->visible = true;
+    // For the keyboard: Enter answers yes, Escape no.
+    if (eng::Node* yes = panel->child("yes")) rt.stage().focusRing().focus(yes);
+    return true;
+}
+
+void Wiring::add(std::string path, Handler handler, std::vector<std::string> parts) {
+    wires_.push_back(Wire{std::move(path), std::move(handler), std::move(parts), {}, {}});
 }
 
 void Wiring::refresh(const eng::Node& root, const eng::Scope& owner) {
@@ -45,6 +54,7 @@ void Wiring::refresh(const eng::Node& root, const eng::Scope& owner) {
         w.node.reset();
         if (!node) continue;
         w.node = node->weak_from_this();
+        node->focusParts = w.parts;
         // The owner outlives these tokens (they are its members); a closed
         // owner (its clip left the timeline) ignores the press.
         w.conn = node->onClick.connect([o = &owner, h = w.handler](eng::PointerEvent& ev) {
@@ -57,6 +67,7 @@ void Wiring::refresh(const eng::Node& root, const eng::Scope& owner) {
 
 HubMenu::HubMenu(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip) {
     // The entries exist on the open frame only: a press is told by the child hit.
+    clip.focusParts = {"button", "about", "more", "how2play", "rate", "exit"};
     scope += clip.onClick.connect(scope.guard([this](eng::PointerEvent& ev) {
         eng::Node* hit = childHolding(ev.target, &this->clip);
         if (!hit) return;
@@ -155,7 +166,7 @@ void HubMenu::pressEntry(const std::string& entry) {
         Data::setSharedObject();
         if (!rt.links.open(Data::rateURL)) eng::log::warn("hub menu: the store link was not opened: " + Data::rateURL);
     } else if (entry == "exit") {
-        if (auto panel = MainClass::exitPanel.lock()) panel->visible = true;
+        openExitPanel(rt);
     }
 }
 
@@ -171,10 +182,11 @@ HubOverlays::~HubOverlays() {
 eng::Node* HubOverlays::root() const { return &hub_.clip; }
 
 void HubOverlays::wire(Wiring& wiring, eng::Scope& scope) {
-    wiring.add("bula_calului", [this](eng::PointerEvent& ev) { pressBula(ev); });
-    wiring.add("TutorialMC", [this](eng::PointerEvent& ev) { pressTutorialPanel(ev); });
-    wiring.add("about", [this](eng::PointerEvent& ev) { pressAbout(ev); });
-    wiring.add("exit_panel", [this](eng::PointerEvent& ev) { pressExitPanel(ev); });
+    wiring.add("bula_calului", [this](eng::PointerEvent& ev) { pressBula(ev); }, {"zone_*"});
+    wiring.add("TutorialMC", [this](eng::PointerEvent& ev) { pressTutorialPanel(ev); },
+               {"tutorial", "close", "check"});
+    wiring.add("about", [this](eng::PointerEvent& ev) { pressAbout(ev); }, {"close"});
+    wiring.add("exit_panel", [this](eng::PointerEvent& ev) { pressExitPanel(ev); }, {"yes", "no"});
     scope += rt_.stage().onKeyDown.connect(scope.guard([this](eng::KeyEvent& ev) { onKeyDown(ev); }));
     scope += rt_.onDeactivate.connect(scope.guard([this] { deactivated(); }));
     scope += rt_.onActivate.connect(scope.guard([this] { activated(); }));
@@ -263,10 +275,7 @@ void HubOverlays::pressAbout(eng::PointerEvent& ev) {
 }
 
 void HubOverlays::showExitPanel() {
-    if (auto panel = MainClass::exitPanel.lock())
-        panel->visible = true;
-    else
-        eng::log::warn("hub: no exit panel to show");
+    if (!openExitPanel(rt_)) eng::log::warn("hub: no exit panel to show");
 }
 
 void HubOverlays::pressExitPanel(eng::PointerEvent& ev) {
@@ -287,6 +296,12 @@ void HubOverlays::onKeyDown(eng::KeyEvent& ev) {
     // handler sees it.
     ev.preventDefault();
     ev.stopPropagation();
+    // The back key on the open exit panel answers no.
+    auto panel = MainClass::exitPanel.lock();
+    if (ev.code == eng::keys::Back && panel && panel->visible) {
+        panel->visible = false;
+        return;
+    }
     showExitPanel();
 }
 

@@ -28,7 +28,9 @@ class MainClass;
 class Wiring {
 public:
     using Handler = std::function<void(eng::PointerEvent&)>;
-    void add(std::string path, Handler handler);
+    // A panel tells its entries by the child hit: `parts` names them, for
+    // the keyboard's focus ring (see Node::focusParts).
+    void add(std::string path, Handler handler, std::vector<std::string> parts = {});
     void refresh(const eng::Node& root, const eng::Scope& owner);
     void clear() { wires_.clear(); }
 
@@ -36,11 +38,15 @@ private:
     struct Wire {
         std::string path;
         Handler handler;
+        std::vector<std::string> parts;
         std::weak_ptr<eng::Node> node;
         eng::Connection conn;
     };
     std::vector<Wire> wires_;
 };
+
+// Shows the exit panel with the focus ring on its "yes"; false when there is none.
+bool openExitPanel(eng::Runtime& rt);
 
 // The child of `container` that holds `target` (or is it), else nullptr: the
 // entry of a panel that was pressed, whatever part of its picture was hit.

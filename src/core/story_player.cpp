@@ -32,6 +32,7 @@ StoryPlayer::StoryPlayer(eng::Runtime& rt, eng::Node& root, eng::Clip& story, st
     scope_ += story.onSignal.connect(scope_.guard([this](eng::SignalEvent& ev) { onSignal(ev); }));
     // The buttons are found by the press, so they may come and go with the
     // story's frames.
+    story.focusParts = {"skip", "ok"};
     scope_ += story.onClick.connect(scope_.guard([this](eng::PointerEvent& ev) {
         auto s = story_.lock();
         eng::Node* hit = s ? childHolding(ev.target, s.get()) : nullptr;

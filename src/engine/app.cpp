@@ -167,6 +167,7 @@ struct Shell {
                         setActive(true);
                         dirty = exposed = true;
                         break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: stage.focusRing().keysLost(); break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_SHOWN: dirty = exposed = true; break;

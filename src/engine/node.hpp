@@ -53,6 +53,10 @@ public:
     bool visible = true;
     bool mouseEnabled = true;   // may be the target of pointer events
     bool mouseChildren = true;  // its descendants may be
+    // A panel that tells its entries by the child hit (one handler for all):
+    // the names of the children the keyboard's focus ring stops on in its
+    // place ("zone_*" for every name starting "zone_").
+    std::vector<std::string> focusParts;
     BlendMode blend = BlendMode::Normal;
     std::shared_ptr<const Drawing> drawing;   // art drawn beneath the children
     std::unique_ptr<Graphics> graphics;       // run-time drawing, above `drawing`, beneath children
@@ -118,6 +122,10 @@ public:
     // Closes the behaviour's scope at once and hands it to the runtime to be
     // deleted at the next safe point. Called when the node leaves the timeline.
     void retireBehaviour();
+
+    // Drawn above this whole tree when it is the rendered root (the stage's
+    // focus ring and key hints); null for none.
+    virtual const Node* overlay() const { return nullptr; }
 
     virtual Clip* asClip() { return nullptr; }
     virtual TextField* asText() { return nullptr; }

@@ -1194,10 +1194,18 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     const Matrix m = Matrix::translation(-kScreenLeft, 0) * root.localMatrix();
     im.measured.clear();
     im.measure(root, m, false);
+    // What the stage draws above itself (the keyboard's focus ring and key
+    // hints) is measured after the stage, in its own run of records.
+    const Matrix overlayMatrix = Matrix::translation(-kScreenLeft, 0);
+    const Node* overlay = root.overlay();
+    const size_t overlayAt = im.measured.size();
+    if (overlay) im.measure(*overlay, overlayMatrix, false);
+    const bool overlayShown = im.measured.size() > overlayAt;
     // Everything drawn leaves its mark in the root's record (content, places,
     // visibility); with the same mark, the same background and no motion
     // still settling, the frame already shows the picture.
     uint64_t content = Impl::mix(im.measured.empty() ? 0 : im.measured[0].content, background);
+    content = Impl::mix(content, overlayShown ? im.measured[overlayAt].content : 0);
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) content = Impl::mix(content, Impl::bitsOf(v));
     if (im.shownValid && content == im.shownContent && im.frames - im.lastMotion > kSettleFrames) return false;
     im.shownContent = content;
@@ -1208,7 +1216,13 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
                           (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    im.drawMeasured(cr, root, m, 1.0, false, {0, 0, double(kScreenWidth), double(kScreenHeight)});
+    const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
+    im.drawMeasured(cr, root, m, 1.0, false, screen);
+    if (overlayShown) {
+        im.cursor = overlayAt;
+        im.targetBox = screen;
+        im.renderNode(cr, *overlay, overlayMatrix, 1.0, false);
+    }
     cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);

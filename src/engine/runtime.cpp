@@ -171,6 +171,7 @@ void Runtime::step() {
     if (busy_ == 1) drain();
     // The dragged node follows the pointer.
     stage_->updateDrag();
+    stage_->focusRing().refresh(scheduler.nowMs());
     // Per-frame handlers, timers, tweens.
     scheduler.stepUnits(nextStepUnits());
     if (busy_ == 1) drain();

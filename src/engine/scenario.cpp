@@ -609,6 +609,21 @@ Got nodeProperty(Run& r, const std::string& path, const std::string& prop) {
     return Got::of(c->totalFrames());
 }
 
+// The node the keyboard's focus ring is on, as a path from the main timeline
+// ("" when the ring is on nothing that can be pressed now).
+std::string focusPath(Run& r) {
+    const FocusRing& ring = r.rt().stage().focusRing();
+    Node* f = ring.focused();
+    if (!f || !ring.targetOf(f)) return "";
+    const Node* main = &r.mainClip();
+    std::vector<const Node*> chain;
+    for (const Node* n = f; n && n != main; n = n->parent()) chain.push_back(n);
+    if (chain.empty() || chain.back()->parent() != main) return f->pathName();
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) out += (out.empty() ? "" : "/") + (*it)->name;
+    return out;
+}
+
 Action parseExpect(Words& w, ParseState& st) {
     std::string what = w.require("what to check");
     auto needProgram = [&] {
@@ -622,6 +637,11 @@ Action parseExpect(Words& w, ParseState& st) {
             Clip& m = r.mainClip();
             r.check(what, e, label ? Got::of(m.currentLabel()) : Got::of(m.currentFrame()));
         };
+    }
+    if (what == "focus") {
+        needProgram();
+        Expectation e = parseExpectation(w);
+        return [e](Run& r) { r.check("focus", e, Got::of(focusPath(r))); };
     }
     if (what == "node") {
         needProgram();
@@ -862,15 +882,19 @@ Action parseLine(const std::string& command, Words& w, ParseState& st) {
         auto code = parseInteger(first);
         if (!code || *code < 0 || *code > 0x7fffffff) throw ScriptError{"not a key code: \"" + first + "\""};
         int c = static_cast<int>(*code);
-        return done([c, mode](Run& r) {
-            if (!r.alive()) return;
-            Stage& stage = r.rt().stage();
-            if (mode != 2) stage.keyDown(c);
-            if (mode == 0) {
-                r.beat();
+        int64_t times = 1;   // a press may be repeated: "key 37 10"
+        if (mode == 0 && !w.atEnd()) times = parseCount(w.next(), "the number of presses");
+        return done([c, mode, times](Run& r) {
+            for (int64_t i = 0; i < times; ++i) {
                 if (!r.alive()) return;
+                Stage& stage = r.rt().stage();
+                if (mode != 2) stage.keyDown(c);
+                if (mode == 0) {
+                    r.beat();
+                    if (!r.alive()) return;
+                }
+                if (mode != 1) stage.keyUp(c);
             }
-            if (mode != 1) stage.keyUp(c);
         });
     }
 

@@ -50,7 +50,7 @@ bool isWithin(const Node* n, const Node* ancestor) {
 
 }  // namespace
 
-Stage::Stage(Runtime& rt) : Node(), rt_(rt) { setRuntimeForStage(&rt); }
+Stage::Stage(Runtime& rt) : Node(), rt_(rt), focus_(*this) { setRuntimeForStage(&rt); }
 
 Node* Stage::hitTest(Point p) const {
     Stage& self = const_cast<Stage&>(*this);
@@ -88,6 +88,7 @@ Point Stage::positionOf(int touchId) const {
 
 void Stage::pointerDown(Point p, int touchId) {
     Runtime::Handling handling(rt_);
+    focus_.pointerUsed();
     pointer_ = p;
     positions_[touchId] = p;
     lastPressed_ = touchId;
@@ -139,7 +140,13 @@ bool Stage::keyDown(int code) {
     Runtime::Handling handling(rt_);
     KeyEvent ev;
     ev.code = code;
-    if (!routeToClaim(ev, true)) onKeyDown.emitUntil([&ev] { return ev.stopped; }, ev);
+    if (!routeToClaim(ev, true)) {
+        if (focus_.keyDown(code))
+            ev.preventDefault();
+        else
+            onKeyDown.emitUntil([&ev] { return ev.stopped; }, ev);
+    }
+    focus_.refresh(rt_.scheduler.nowMs());
     return ev.cancelled;
 }
 
@@ -147,7 +154,8 @@ void Stage::keyUp(int code) {
     Runtime::Handling handling(rt_);
     KeyEvent ev;
     ev.code = code;
-    if (!routeToClaim(ev, false)) onKeyUp.emitUntil([&ev] { return ev.stopped; }, ev);
+    if (!routeToClaim(ev, false) && !focus_.keyUp(code)) onKeyUp.emitUntil([&ev] { return ev.stopped; }, ev);
+    focus_.refresh(rt_.scheduler.nowMs());
 }
 
 // ---------------------------------------------------------------- key claims

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "focus.hpp"
 #include "node.hpp"
 
 namespace eng {
@@ -14,6 +15,11 @@ namespace eng {
 namespace keys {
 constexpr int Back = 16777238;   // the phone's back key
 constexpr int Escape = 27;       // stands in for back on desktop
+constexpr int Tab = 9;
+constexpr int Enter = 13;
+constexpr int Shift = 16;
+constexpr int Ctrl = 17;
+constexpr int Alt = 18;
 constexpr int Space = 32;
 constexpr int Left = 37;
 constexpr int Up = 38;
@@ -69,6 +75,13 @@ public:
     // Whether a live claim covers `code`.
     bool keyClaimed(int code) const;
 
+    // Keyboard play: the focus ring gets every key no claim took before the
+    // onKeyDown handlers do (Tab, the arrows, Enter, Space and the modifier
+    // keys stop there; the back key goes on).
+    FocusRing& focusRing() { return focus_; }
+    const FocusRing& focusRing() const { return focus_; }
+    const Node* overlay() const override { return &focus_.overlay(); }
+
     // Dragging: the node follows the pointer keeping the grab offset (or its
     // origin on the pointer with lockCentre), its position kept inside
     // `bounds` (in its parent's space) when given.
@@ -92,6 +105,7 @@ private:
     bool routeToClaim(KeyEvent& ev, bool down);   // false: no live claim covers the key
     std::vector<std::shared_ptr<KeyClaim>> claims_;  // oldest first
     Runtime& rt_;
+    FocusRing focus_;
     Point pointer_;
     std::map<int, Point> positions_;           // touchId -> last position
     int lastPressed_ = 0;                      // touch of the latest press: the one a drag follows

@@ -99,13 +99,14 @@ TEST_F(HubFlow, ANameWithoutANeedChangesNothing) {
     EXPECT_EQ(played("ButtonSound"), 0);
 }
 
-// The keys a screen claims are its own; every other key, the back key
-// (Escape on the desktop) among them, still opens the hub's exit panel.
+// The keys a screen claims are its own; every other key the focus ring does
+// not use, the back key (Escape on the desktop) among them, still opens the
+// hub's exit panel.
 TEST_F(HubFlow, ClaimedKeysStayWithTheirScreenTheRestOpenTheExitPanel) {
     eng::Node& panel = clip->require("exit_panel");
     std::vector<int> level;
     eng::Scope screen;
-    screen += rt->stage().claimKeys({eng::keys::Left, eng::keys::Space},
+    screen += rt->stage().claimKeys({eng::keys::Left, eng::keys::E},
                                     [&](eng::KeyEvent& e) { level.push_back(e.code); });
     EXPECT_TRUE(rt->stage().keyDown(eng::keys::Left));
     EXPECT_FALSE(panel.visible);
@@ -114,7 +115,7 @@ TEST_F(HubFlow, ClaimedKeysStayWithTheirScreenTheRestOpenTheExitPanel) {
 
     panel.visible = false;
     screen.close();  // the screen left: its keys are the hub's again
-    EXPECT_TRUE(rt->stage().keyDown(eng::keys::Space));
+    EXPECT_TRUE(rt->stage().keyDown(eng::keys::E));
     EXPECT_TRUE(panel.visible);
     EXPECT_EQ(level, std::vector<int>{eng::keys::Left});
 }

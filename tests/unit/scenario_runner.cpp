@@ -360,8 +360,8 @@ TEST_F(ScenarioRunner, TapAndDragReachTheNodeAtItsCentre) {
 TEST_F(ScenarioRunner, KeysAndTheBackKey) {
     Outcome r = run(
         "launch\n"
-        "key 37\n"
-        "expect lastKey == 37\n"
+        "key 69\n"
+        "expect lastKey == 69\n"
         "expect frames == 1\n"
         "back\n"
         "expect lastKey == 16777238\n"

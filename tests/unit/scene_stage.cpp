@@ -142,9 +142,9 @@ TEST_F(StageTest, KeysReportWhetherAHandlerCancelled) {
     });
     scope += stage().onKeyUp.connect([&](KeyEvent& e) { codes.push_back(-e.code); });
     EXPECT_TRUE(stage().keyDown(keys::Back));
-    EXPECT_FALSE(stage().keyDown(keys::Left));
-    stage().keyUp(keys::Left);
-    EXPECT_EQ(codes, (std::vector<int>{keys::Back, keys::Left, -keys::Left}));
+    EXPECT_FALSE(stage().keyDown(keys::E));
+    stage().keyUp(keys::E);
+    EXPECT_EQ(codes, (std::vector<int>{keys::Back, keys::E, -keys::E}));
 }
 
 // A key goes to the newest live claim that covers it, counts as cancelled and
@@ -174,8 +174,9 @@ TEST_F(StageTest, ClaimedKeysGoToTheNewestClaimAndTheRestGoOn) {
     stage().keyUp(keys::Left);
     stage().keyDown(keys::E);
     level.close();
-    stage().keyDown(keys::Left);
-    EXPECT_EQ(got, (std::vector<std::string>{"level:37", "level-up:37", "rest:69", "rest:37"}));
+    stage().keyDown(keys::Left);   // unclaimed now: the focus ring takes the arrow
+    stage().keyDown(keys::Back);
+    EXPECT_EQ(got, (std::vector<std::string>{"level:37", "level-up:37", "rest:69", "rest:16777238"}));
     EXPECT_FALSE(stage().keyClaimed(keys::Left));
 }
 
