@@ -40,7 +40,7 @@ PALETTE = {
     "dr_chrome": "#d9e4ee",
     "dr_chrome_dark": "#8fa3b6",
     "dr_wrong_head": "#ffb3a8",
-    "dr_glow": "#fff2a6",
+    "dr_glow": "#ffe27a",
 }
 
 DRUM_X0, DRUM_DX, DRUM_Y = 190, 225, 640
@@ -216,7 +216,7 @@ def drum_looks(k):
 
 def drum_symbols():
     sy = {}
-    sy["dr_glow"] = shape([{"circle": [0, 0, 110], "fill": radial(0, 0, 10, 110, "#fff2a6e0", "#fff2a600"),
+    sy["dr_glow"] = shape([{"circle": [0, 0, 150], "fill": radial(0, 0, 20, 150, "#ffe27af0", "#ffe27a00"),
                             "stroke": "none"}])
     sy["dr_notes"] = shape(note_icon(-50, 0, 1, "purple") + note_icon(40, -18, 0.85, "rose")
                            + note_icon(-4, -46, 0.7, "blue"))
