@@ -255,11 +255,15 @@ TEST_F(DrumLessons, KeysStrikeTheDrumsAsTapsDo) {
 TEST_F(DrumLessons, OtherKeysStrikeNothingAndTheBackKeyReachesTheHub) {
     open();
     ASSERT_TRUE(until(Phase::Repeating));
+    // F and the rest strike nothing; unclaimed, they reach the hub as on
+    // every screen.
     const int before = plays();
     key('F');
     key(eng::keys::Space);
     EXPECT_EQ(plays(), before);
     EXPECT_EQ(engine->phase(), Phase::Repeating);
+    EXPECT_EQ(engine->position(), 0);
+    node("exit_panel").visible = false;
     EXPECT_TRUE(rt->stage().keyDown(eng::keys::Back));   // the hub takes it
     rt->stage().keyUp(eng::keys::Back);
     EXPECT_TRUE(node("exit_panel").visible);
