@@ -48,7 +48,7 @@ KEYS = ["Z", "S", "X", "D", "C"]
 BAR_W, BAR_H = 520, 34
 BAR_AT = (640, 290)
 TUTORIAL_FRAMES = [
-    "Your turn! Tap the drums in the same order.",
+    "Tap the drums in the same order you heard!",
     "Yes! Keep going!",
     "Super! Now the next one!",
     "Listen well, then play it back!",
