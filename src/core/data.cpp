@@ -140,9 +140,11 @@ std::vector<std::string> Data::outOfRange(bool repair) {
     checkEntries("foodsQuantityArray", foodsQuantityArray, 1, same(count), repair, out);
 
     const Rule star{0, 2, true};
-    for (IntList* stars : {&secretFoundArray, &enemiesDefeatedArray, &noDamageArray, &coinsCollectedArray,
-                           &finishedOnTimeArray})
-        checkEntries("star records", *stars, 0, same(star), repair, out);
+    const std::pair<const char*, IntList*> starLists[] = {
+        {"secretFoundArray", &secretFoundArray}, {"enemiesDefeatedArray", &enemiesDefeatedArray},
+        {"noDamageArray", &noDamageArray}, {"coinsCollectedArray", &coinsCollectedArray},
+        {"finishedOnTimeArray", &finishedOnTimeArray}};
+    for (auto& [name, stars] : starLists) checkEntries(name, *stars, 0, same(star), repair, out);
     checkEntries("hardUnlockedArray", hardUnlockedArray, 0, same(Rule{0, 1, true}), repair, out);
     checkEntries("puzzleCompletionArray", puzzleCompletionArray, 0, same(Rule{0, 9, true}), repair, out);
     checkEntries("oldPuzzleCompletionArray", oldPuzzleCompletionArray, 0, same(Rule{0, 9, true}), repair, out);
