@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -170,6 +171,9 @@ double parseDurationMs(const std::string& w) {
         if (w.size() > u.size() && std::string_view(w).substr(w.size() - u.size()) == u) {
             auto n = parseNumber(std::string_view(w).substr(0, w.size() - u.size()));
             if (!n || *n < 0) break;
+            // Beyond this a count of frames no longer fits in a whole number.
+            constexpr double kMaxMs = 100 * 365.25 * 86400000.0;
+            if (*n * scale > kMaxMs) throw ScriptError{"the duration \"" + w + "\" is too long (at most 100 years)"};
             return *n * scale;
         }
     }
@@ -471,14 +475,16 @@ public:
             deleteStoreFiles();
         }
     }
-    // A fresh install: the store files (and their journals) are gone.
+    // A fresh install: the store files (and their journals) are gone; the
+    // copies kept aside of unreadable stores stay.
     void deleteStoreFiles() {
         std::error_code ec;
         if (!fs::is_directory(dataDir, ec)) return;
         for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
             std::string f = entry.path().filename().string();
             for (std::string name : {kSaveStoreName, kSettingsStoreName}) {
-                if (f == name || f.rfind(name + ".", 0) == 0) {
+                const std::string db = name + ".db";
+                if (f == db || f == db + "-wal" || f == db + "-shm" || f == db + "-journal") {
                     std::error_code rm;
                     fs::remove_all(entry.path(), rm);
                     if (rm) throw ScriptError{"could not delete the store file " + entry.path().string() + ": " + rm.message()};
@@ -944,6 +950,13 @@ int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks&
     ParseState st;
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
+        if (size_t good = log::utf8Prefix(text); good != text.size()) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[good]));
+            err << label << ":" << number << ": the line is not UTF-8 text (byte " << byte << " at column "
+                << good + 1 << ")\n";
+            return 2;
+        }
         const std::string code = stripComment(text);
         Words w(code);
         if (w.atEnd()) continue;
@@ -952,6 +965,9 @@ int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks&
             steps.push_back({number, parseLine(command, w, st)});
         } catch (const ScriptError& e) {
             err << label << ":" << number << ": " << e.message << "\n";
+            return 2;
+        } catch (const std::exception& e) {
+            err << label << ":" << number << ": cannot read the line: " << e.what() << "\n";
             return 2;
         }
     }
