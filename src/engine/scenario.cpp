@@ -669,6 +669,14 @@ Action parseExpect(Words& w, ParseState& st) {
             r.check(what, e, Got::of(music ? r.game.musicPlaying() : r.game.ambiencePlaying()));
         };
     }
+    if (what == "invariants") {
+        needProgram();
+        w.expectEnd();
+        return [](Run& r) {
+            r.rt();
+            for (const std::string& problem : r.game.invariantProblems()) r.report("invariant broken: " + problem);
+        };
+    }
     if (what == "running") {
         Expectation e = parseExpectation(w);
         return [e](Run& r) { r.check("running", e, Got::of(r.alive())); };

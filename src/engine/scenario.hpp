@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,9 @@ public:
     virtual void gotoLabel(const std::string& label) = 0;
     virtual std::string musicPlaying() = 0;
     virtual std::string ambiencePlaying() = 0;
+    // Rules of the game state that must always hold, one text per broken
+    // rule (`expect invariants`); empty when all hold.
+    virtual std::vector<std::string> invariantProblems() { return {}; }
 };
 
 struct ScenarioOptions {

@@ -34,6 +34,8 @@ public:
     int launches = 0, shutdowns = 0;
     uint64_t seeded = 0;
     bool keepBack = false;
+    std::vector<std::string> problems;  // what `expect invariants` is told
+    std::vector<std::string> invariantProblems() override { return problems; }
 
     void registerClasses(eng::Registry&) override {}
 
@@ -267,6 +269,15 @@ TEST_F(ScenarioRunner, FailedChecksPrintTheActualValueAndTheRunGoesOn) {
     };
     for (const auto& line : expected) EXPECT_NE(r.err.find(line + "\n"), std::string::npos) << line << "\n" << r.err;
     EXPECT_NE(r.out.find("still running"), std::string::npos);
+}
+
+TEST_F(ScenarioRunner, InvariantsReportEachBrokenRule) {
+    EXPECT_EQ(run("launch\nexpect invariants\n").code, 0);
+    game.problems = {"money -1 is out of range", "happiness 101 is out of range"};
+    Outcome r = run("launch\nexpect invariants\nlog after\n");
+    EXPECT_EQ(r.code, 1);
+    for (const auto& p : game.problems) EXPECT_NE(r.err.find(at(2) + "invariant broken: " + p), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("after"), std::string::npos);
 }
 
 TEST_F(ScenarioRunner, ComparisonsTreatRealsWithinOneMillionth) {
