@@ -939,7 +939,42 @@ fs::path makeTempDataDir() {
     return fs::path(buf.data());
 }
 
+// Reads every line into steps. False with `error` ("LINE: message") at the
+// first line that cannot be understood.
+bool parseSteps(std::istream& in, std::vector<Step>& steps, ParseState& st, std::string& error) {
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        const std::string at = std::to_string(number) + ": ";
+        if (size_t good = log::utf8Prefix(text); good != text.size()) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[good]));
+            error = at + "the line is not UTF-8 text (byte " + byte + " at column " + std::to_string(good + 1) + ")";
+            return false;
+        }
+        const std::string code = stripComment(text);
+        Words w(code);
+        if (w.atEnd()) continue;
+        std::string command = w.next();
+        try {
+            steps.push_back({number, parseLine(command, w, st)});
+        } catch (const ScriptError& e) {
+            error = at + e.message;
+            return false;
+        } catch (const std::exception& e) {
+            error = at + "cannot read the line: " + e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int checkScenario(std::istream& in, std::string& error) {
+    std::vector<Step> steps;
+    ParseState st;
+    return parseSteps(in, steps, st, error) ? 0 : 2;
+}
 
 int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks& game) {
     std::ostream& out = options.out ? *options.out : std::cout;
@@ -956,28 +991,10 @@ int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks&
     // Parse the whole file before anything runs.
     std::vector<Step> steps;
     ParseState st;
-    std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        if (size_t good = log::utf8Prefix(text); good != text.size()) {
-            char byte[8];
-            std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[good]));
-            err << label << ":" << number << ": the line is not UTF-8 text (byte " << byte << " at column "
-                << good + 1 << ")\n";
-            return 2;
-        }
-        const std::string code = stripComment(text);
-        Words w(code);
-        if (w.atEnd()) continue;
-        std::string command = w.next();
-        try {
-            steps.push_back({number, parseLine(command, w, st)});
-        } catch (const ScriptError& e) {
-            err << label << ":" << number << ": " << e.message << "\n";
-            return 2;
-        } catch (const std::exception& e) {
-            err << label << ":" << number << ": cannot read the line: " << e.what() << "\n";
-            return 2;
-        }
+    std::string error;
+    if (!parseSteps(in, steps, st, error)) {
+        err << label << ":" << error << "\n";
+        return 2;
     }
 
     fs::path dataDir = options.dataDir;

@@ -60,6 +60,10 @@ struct ScenarioOptions {
 inline constexpr const char* kSaveStoreName = "BrindlemoorAlpha2";
 inline constexpr const char* kSettingsStoreName = "Brindlemoor1";
 
+// Reads scenario text without running any of it: 0 when every line is
+// understood, 2 with `error` ("LINE: message") at the first that is not.
+int checkScenario(std::istream& in, std::string& error);
+
 // Runs one scenario file. Returns 0 when every check held, 1 when a check
 // failed, 2 when the file could not be run.
 int runScenario(const std::filesystem::path& file, const ScenarioOptions& options, GameHooks& game);

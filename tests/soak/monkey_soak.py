@@ -9,7 +9,7 @@ headless. After every chunk of events the game state's invariants are checked
 builds with assertions on, as does a sanitizer finding. The files share one
 data folder, so the save carries from one file into the next.
 
-    tools/monkey_soak.py --binary build/fuzz/brindlemoor --events 30000 --seed 1
+    tests/soak/monkey_soak.py --binary build/fuzz/brindlemoor --events 30000 --seed 1
 
 A failing file is kept (its path is printed) and can be run on its own with
 `brindlemoor --headless --scenario FILE --data-dir DIR`.
@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 KEYS = [37, 38, 39, 40, 32, 69, 13, 27, 8, 65, 90]
 
 
