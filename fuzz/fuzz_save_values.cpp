@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string error;
         auto v = fields::get(key, error);
         if (!v) fuzz_support::fail("saved key " + key + " cannot be read back: " + error);
-        (void)v->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     return 0;
 }

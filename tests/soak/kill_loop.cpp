@@ -111,13 +111,18 @@ StoreCheck readStore(const fs::path& file) {
         return rc == SQLITE_DONE;
     };
     std::string integrity;
+    bool hasTable = false;
     if (!rowsOf("PRAGMA integrity_check", [&](sqlite3_stmt* st) {
             integrity += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         }))
         c.problem = std::string("integrity check did not run: ") + sqlite3_errmsg(db);
     else if (integrity != "ok")
         c.problem = "integrity check says: " + integrity;
-    else if (!rowsOf("SELECT key, value FROM kv", [&](sqlite3_stmt* st) {
+    else if (!rowsOf("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+                     [&](sqlite3_stmt*) { hasTable = true; }))
+        c.problem = std::string("cannot list the tables: ") + sqlite3_errmsg(db);
+    // A kill during the very first save may leave a file without the table yet: an empty store.
+    else if (hasTable && !rowsOf("SELECT key, value FROM kv", [&](sqlite3_stmt* st) {
                  auto k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
                  auto v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
                  Json value = Json::parse(v ? v : "", nullptr, false);
@@ -289,7 +294,7 @@ int main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "kill loop: " << kills << " kills during saves (" << finished << " rounds ended before their kill), "
               << storesChecked << " stores checked, all sound; last save counter " << (last ? *last : 0) << ", "
-              << static_cast<int>(seconds) << " s\n";
+              << static_cast<int>(seconds) << " s, seed " << opt.seed << "\n";
     if (opt.keep.empty()) fs::remove_all(work);
     return 0;
 }
