@@ -155,6 +155,7 @@ std::optional<int64_t> parseInteger(std::string_view w) {
 
 Json parseJson(const std::string& text) {
     if (text.empty()) throw ScriptError{"a JSON value is missing"};
+    if (Store::nestedDeeperThan(text, 64)) throw ScriptError{"the JSON value is nested deeper than 64"};
     try {
         return Json::parse(text);
     } catch (const Json::exception&) {

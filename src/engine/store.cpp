@@ -279,12 +279,7 @@ bool Store::durable() const {
     return writing_ && std::atoi(queryText(db_, "PRAGMA synchronous").text.c_str()) >= 2;
 }
 
-std::optional<Json> Store::parseValue(std::string_view text, std::string& why) {
-    if (text.size() > kMaxValueBytes) {
-        why = "larger than " + std::to_string(kMaxValueBytes) + " bytes";
-        return std::nullopt;
-    }
-    // Depth is counted on the text, so that nothing deep is ever built.
+bool Store::nestedDeeperThan(std::string_view text, int limit) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -295,13 +290,22 @@ std::optional<Json> Store::parseValue(std::string_view text, std::string& why) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) {
-                why = "nested deeper than " + std::to_string(kMaxDepth);
-                return std::nullopt;
-            }
+            if (++depth > limit) return true;
         } else if (c == ']' || c == '}') {
             --depth;
         }
+    }
+    return false;
+}
+
+std::optional<Json> Store::parseValue(std::string_view text, std::string& why) {
+    if (text.size() > kMaxValueBytes) {
+        why = "larger than " + std::to_string(kMaxValueBytes) + " bytes";
+        return std::nullopt;
+    }
+    if (nestedDeeperThan(text, kMaxDepth)) {
+        why = "nested deeper than " + std::to_string(kMaxDepth);
+        return std::nullopt;
     }
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) {

@@ -75,6 +75,9 @@ public:
     // One stored value: nullopt with `why` set when it is not JSON or is
     // deeper or larger than the limits above. Checked before parsing.
     static std::optional<Json> parseValue(std::string_view text, std::string& why);
+    // Whether JSON text opens more than `depth` lists or objects inside each
+    // other (read from the text, so that nothing deep is ever built).
+    static bool nestedDeeperThan(std::string_view text, int depth);
 
 private:
     enum class OpenResult { Ok, Unreadable, Failed };

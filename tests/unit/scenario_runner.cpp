@@ -200,6 +200,7 @@ TEST_F(ScenarioRunner, FilesThatCannotRunExitTwoNamingTheLine) {
         {"launch\n# caf\xe9\n", 2, "the line is not UTF-8 text (byte 0xe9 at column 6)", false},
         {"launch\nwait 1e57s\n", 2, "the duration \"1e57s\" is too long", false},
         {"away 1e300d\n", 1, "the duration \"1e300d\" is too long", false},
+        {"store set k [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n", 1, "the JSON value is nested deeper than 64", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
