@@ -1,5 +1,6 @@
 // The configuration file: any install override is read or refused with a log
 // line, and the links it leaves in the game state are http or https.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,9 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Data::resetToDefaults();
     config::loadFiles(config::shippedFile(), file);
+    // Schemes are case-insensitive ("HTTPS://" is a link too).
+    auto isWebLink = [](std::string link) {
+        for (char& c : link) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0;
+    };
     for (const std::string* link : {&Data::rateURL, &Data::tutorialURL})
-        if (link->rfind("http://", 0) != 0 && link->rfind("https://", 0) != 0)
-            fuzz_support::fail("a link that is not http or https: " + *link);
+        if (!isWebLink(*link)) fuzz_support::fail("a link that is not http or https: " + *link);
     (void)config::value("rateURL");
     (void)config::link("tutorialURL", "https://fallback.example/");
     return 0;

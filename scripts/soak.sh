@@ -34,7 +34,7 @@ mkdir -p build/fuzz/crashes
 # level files as its seeds.
 declare -A seeds=(
   [save_values]="fuzz/corpus/save_values"
-  [art_json]="fuzz/corpus/art_json assets/art tests/fixtures/art build/fuzz/assets/art-gen"
+  [art_json]="fuzz/corpus/art_json assets/art tests/fixtures/art"
   [scenario]="fuzz/corpus/scenario tests/scenarios"
   [feed]="fuzz/corpus/feed assets/feed"
   [config]="fuzz/corpus/config assets/config.json"
