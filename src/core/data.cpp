@@ -114,19 +114,15 @@ std::vector<std::string> Data::outOfRange(bool repair) {
                Rule{1, static_cast<double>(levelAfterStoryArray.size() - 1), true}, repair, out);
     checkEntries("highscores", highscores, 1, same(notNegative), repair, out);
 
-    // An item number beyond its category's table shows the starting look.
+    // An item number beyond its category's owned list (no item there can be
+    // had) shows the starting look.
+    auto lastItem = [](const IntTable& owned, size_t row) {
+        return row < owned.size() && !owned[row].empty() ? static_cast<double>(owned[row].size() - 1) : 1.0;
+    };
     checkEntries("dressupEquippedArray", dressupEquippedArray, 0,
-                 [](size_t c) {
-                     double last = c < dressupNameArray.size() ? static_cast<double>(dressupNameArray[c].size() - 1) : 1;
-                     return Rule{1, last, true, 1};
-                 },
-                 repair, out);
+                 [&](size_t c) { return Rule{1, lastItem(dressupOwnedArray, c), true, 1}; }, repair, out);
     checkEntries("decoEquippedArray", decoEquippedArray, 1,
-                 [](size_t p) {
-                     double last = p < decoNameArray.size() ? static_cast<double>(decoNameArray[p].size() - 1) : 1;
-                     return Rule{1, last, true, 1};
-                 },
-                 repair, out);
+                 [&](size_t p) { return Rule{1, lastItem(decoOwnedArray, p), true, 1}; }, repair, out);
     // Anything but 0 (owned) counts as still to be bought.
     const Rule owned{0, 1, true, 1};
     for (size_t c = 0; c < dressupOwnedArray.size(); ++c)
