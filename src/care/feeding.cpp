@@ -222,7 +222,7 @@ void Feeding::pickUp(int plate, eng::PointerEvent& ev) {
     part("plateitem_" + num(plate)).visible = false;
     part("shadow_" + num(plate)).visible = false;
     rt.stage().startDrag(drag);
-    dragFrame_ = rt.scheduler.onFrame(scope.guard([this] { dragFrame(); }));
+    dragFrame_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { dragFrame(); })));
 }
 
 void Feeding::dragFrame() {

@@ -57,7 +57,7 @@ PotcoavaEngine::PotcoavaEngine(eng::Runtime& runtime, eng::Clip& c) : eng::Behav
     }
     clip.gotoAndStop(1);
     showFrame(here("hoof"), Data::dressupEquippedArray.empty() ? 1 : Data::dressupEquippedArray[0]);
-    hideCheck_ = rt.scheduler.onFrame(scope.guard([this] { hideCheck(); }));
+    hideCheck_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { hideCheck(); })));
     scope += rt.stage().onMove.connect(scope.guard([this](eng::PointerEvent& ev) {
         if (pointerOn_) followPointer(clip.globalToLocal(ev.stage));
         if (nailsLive_) moveOverNails(ev.stage);
@@ -114,12 +114,12 @@ void PotcoavaEngine::setupStep() {
         showFrame(carry, 1);
         toolStart_ = {carry->x, carry->y};
         canSelectTool = true;
-        toolPress_ = carry->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressCarry(); }));
-        release_ = rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseCarry(); }));
+        toolPress_ = scope.tie(carry->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressCarry(); })));
+        release_ = scope.tie(rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseCarry(); })));
     } else if (eng::Node* item = here("dragItem_" + s)) {
         tool_ = share(item);
         slideIn(*item);
-        toolPress_ = item->onPress.connect(scope.guard([this](eng::PointerEvent& ev) { pressDrag(ev); }));
+        toolPress_ = scope.tie(item->onPress.connect(scope.guard([this](eng::PointerEvent& ev) { pressDrag(ev); })));
     } else if (eng::Node* scrubTool = here("drawTool_" + s)) {
         tool_ = share(scrubTool);
         slideIn(*scrubTool);
@@ -130,7 +130,7 @@ void PotcoavaEngine::setupStep() {
         slideIn(*hammer);
         canSelectTool = true;
         totalIteration = moveIteration;
-        toolPress_ = hammer->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressHammer(); }));
+        toolPress_ = scope.tie(hammer->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressHammer(); })));
     } else {
         eng::log::warn("horseshoe: frame " + s + " of " + clip.symbolName + " has no tool of its step");
     }
@@ -152,7 +152,7 @@ void PotcoavaEngine::slideIn(eng::Node& tool) {
     toolStart_ = {tool.x, tool.y};
     tool.x = toolStart_.x + 500;
     showFrame(&tool, 1);
-    slide_ = rt.scheduler.tween(share(&tool), 0.5, {{eng::TweenProp::X, toolStart_.x}});
+    slide_ = scope.tie(rt.scheduler.tween(share(&tool), 0.5, {{eng::TweenProp::X, toolStart_.x}}));
 }
 
 void PotcoavaEngine::startPointer() {
@@ -196,7 +196,7 @@ void PotcoavaEngine::pressCarry() {
     toolPress_.disconnect();
     startPointer();
     canSelectTool = false;
-    perFrame_ = rt.scheduler.onFrame(scope.guard([this] { carryCheck(); }));
+    perFrame_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { carryCheck(); })));
 }
 
 void PotcoavaEngine::carryCheck() {
@@ -246,7 +246,7 @@ void PotcoavaEngine::releaseCarry() {
     perFrame_.disconnect();
     canSelectTool = true;
     eng::Node* tool = tool_.get();
-    toolPress_ = tool->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressCarry(); }));
+    toolPress_ = scope.tie(tool->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressCarry(); })));
     scope += rt.scheduler.tween(tool_, 0.3, {{eng::TweenProp::X, toolStart_.x}, {eng::TweenProp::Y, toolStart_.y}},
                                 then(scope.guard([this] { held_.reset(); })));
     if (held_)
@@ -293,7 +293,7 @@ void PotcoavaEngine::setupScrub() {
     holder->visible = true;
     if (eng::Node* hint = here("hint_mc")) hint->visible = true;
     showFrame(tool_.get(), 1);
-    toolPress_ = tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressScrub(); }));
+    toolPress_ = scope.tie(tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressScrub(); })));
 }
 
 void PotcoavaEngine::pressScrub() {
@@ -308,9 +308,9 @@ void PotcoavaEngine::pressScrub() {
     tool_->mouseEnabled = tool_->mouseChildren = false;
     toolPress_.disconnect();
     inZone_ = false;
-    zoneFrame_ = rt.scheduler.onFrame(scope.guard([this] { zoneCheck(); }));
-    perFrame_ = rt.scheduler.onFrame(scope.guard([this] { strokeFrame(); }));
-    release_ = rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseScrub(); }));
+    zoneFrame_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { zoneCheck(); })));
+    perFrame_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { strokeFrame(); })));
+    release_ = scope.tie(rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseScrub(); })));
 }
 
 void PotcoavaEngine::zoneCheck() {
@@ -373,7 +373,7 @@ void PotcoavaEngine::releaseScrub() {
     stroking = false;
     if (eng::Node* hint = here("hint_mc")) hint->visible = true;
     tool_->mouseEnabled = tool_->mouseChildren = true;
-    toolPress_ = tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressScrub(); }));
+    toolPress_ = scope.tie(tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressScrub(); })));
     zoneFrame_.disconnect();
     showFrame(tool_.get(), 1);
     returnTool(*tool_);
@@ -389,8 +389,8 @@ void PotcoavaEngine::pressDrag(eng::PointerEvent&) {
     rt.scheduler.killTweensOf(tool_.get());
     rt.stage().startDrag(*tool_);
     dragging_ = true;
-    if (!perFrame_.connected()) perFrame_ = rt.scheduler.onFrame(scope.guard([this] { placementCheck(); }));
-    release_ = rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseDrag(); }));
+    if (!perFrame_.connected()) perFrame_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { placementCheck(); })));
+    release_ = scope.tie(rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseDrag(); })));
 }
 
 void PotcoavaEngine::placementCheck() {
@@ -427,9 +427,9 @@ void PotcoavaEngine::pressHammer() {
     startPointer();
     tool_->mouseEnabled = tool_->mouseChildren = false;
     canSelectTool = false;
-    perFrame_ = rt.scheduler.onFrame(scope.guard([this] { hammerFrame(); }));
+    perFrame_ = scope.tie(rt.scheduler.onFrame(scope.guard([this] { hammerFrame(); })));
     nailsLive_ = true;
-    release_ = rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseHammer(); }));
+    release_ = scope.tie(rt.stage().onRelease.connect(scope.guard([this](eng::PointerEvent&) { releaseHammer(); })));
 }
 
 void PotcoavaEngine::hammerFrame() {
@@ -496,6 +496,6 @@ void PotcoavaEngine::releaseHammer() {
     // facing the hoof again.
     release_.disconnect();
     canSelectTool = true;
-    toolPress_ = tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressHammer(); }));
+    toolPress_ = scope.tie(tool_->onPress.connect(scope.guard([this](eng::PointerEvent&) { pressHammer(); })));
     returnTool(*tool_);
 }

@@ -6,8 +6,12 @@
 //
 // Index 0 of a per-item, per-level or per-minigame list is a placeholder, so
 // item, level and minigame numbers index the lists directly.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace eng {
 class Runtime;
@@ -254,9 +258,24 @@ struct Data {
     // loaded by initData; updatedV103 is handled on its own.
     static const std::vector<std::string>& savedKeys();
 
-    // Opens the save store through the runtime and fills the record from it.
-    // Values of the wrong type or shape keep their defaults and are logged.
+    // Currencies above this are taken as damage and brought down to it.
+    static constexpr double kMaxCurrency = 1e9;
+
+    // Opens the save store through the runtime and fills the record from it
+    // (loadSave). When anything had to be dropped or repaired, the store file
+    // is copied aside before the first save overwrites it.
     static void initData(eng::Runtime& rt);
+    // Fills the record from a save's rows: `values` as read, `unreadable` the
+    // keys whose rows could not be read. Holding `money` (readable or not)
+    // makes it a save. A key that is unreadable, missing or of the wrong type
+    // or shape keeps its default; every value is then brought into its
+    // field's range. Returns how many keys were dropped or repaired, each logged.
+    static int loadSave(const std::map<std::string, nlohmann::json>& values, const std::set<std::string>& unreadable);
+    // Saved values outside their fields' ranges (needs 0 to 100, currencies
+    // whole, not negative and at most kMaxCurrency, counts not negative,
+    // indices within their tables), one text per field. `repair` brings them
+    // into range and logs each repair.
+    static std::vector<std::string> outOfRange(bool repair = false);
     // Sets coins to 0 and writes the 38 saved keys, committed at once.
     static void setSharedObject();
     // Spawn tuning of the two spawning minigames back to its starting values.

@@ -267,13 +267,18 @@ bool set(const std::string& path, const Json& value, std::string& error) {
         error = name + " is a fixed value and cannot be set";
         return false;
     }
+    std::string why;
+    if (index.empty()) {
+        if (f->set(value, why)) return true;
+        error = name + ": " + why;
+        return false;
+    }
     // An entry is set by validating the whole field with that entry replaced,
     // so entries and whole values follow exactly the same rule.
     Json whole = f->get();
     Json* at = walk(whole, name, index, error);
     if (!at) return false;
     *at = value;
-    std::string why;
     if (!f->set(whole, why)) {
         error = name + ": " + why;
         return false;

@@ -46,6 +46,7 @@ public:
     }
     eng::Json dump() override { return fields::dump(); }
     void save() override { Data::setSharedObject(); }
+    std::vector<std::string> invariantProblems() override { return Data::outOfRange(); }
     void seed(uint64_t seed) override { Util::seed(seed); }
 
     // Through the hub's own frame change, as a screen of the game would.

@@ -78,22 +78,76 @@ void setMinLevel(Level level) { state().minLevel = static_cast<int>(level); }
 
 Level minLevel() { return static_cast<Level>(state().minLevel.load()); }
 
+namespace {
+
+// Decodes one well-formed UTF-8 sequence at `i` (no overlongs, no surrogates,
+// nothing above U+10FFFF). Returns its length, 0 when the bytes there are not one.
+size_t decode(std::string_view t, size_t i, char32_t& cp) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
+    unsigned char c = b(i);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > t.size()) return 0;
+    cp = n == 1 ? c : n == 2 ? c & 0x1f : n == 3 ? c & 0x0f : c & 0x07;
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) >> 6) != 2) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3f);
+    }
+    static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+    return n;
+}
+
+// Characters that print nothing or move text around: controls, the C1 block,
+// zero-width and direction marks, line and paragraph separators, the byte-order mark.
+bool invisible(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f) || (cp >= 0x200b && cp <= 0x200f) ||
+           (cp >= 0x2028 && cp <= 0x202e) || (cp >= 0x2060 && cp <= 0x206f) || cp == 0xfeff ||
+           (cp >= 0xfff9 && cp <= 0xfffb);
+}
+
+}  // namespace
+
+size_t utf8Prefix(std::string_view text) {
+    size_t i = 0;
+    char32_t cp = 0;
+    while (i < text.size()) {
+        size_t n = decode(text, i, cp);
+        if (!n) break;
+        i += n;
+    }
+    return i;
+}
+
 std::string quoted(std::string_view text, size_t maxChars) {
     static const char* hex = "0123456789abcdef";
     std::string out = "\"";
-    size_t n = 0;
-    for (unsigned char c : text) {
-        if (maxChars && n++ >= maxChars) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (maxChars && chars++ >= maxChars) {
             out += "...";
             break;
         }
-        if (c < 0x20 || c == 0x7f) {
+        char32_t cp = 0;
+        size_t n = decode(text, i, cp);
+        if (n == 0 || (n == 1 && invisible(cp))) {
+            auto c = static_cast<unsigned char>(text[i]);
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
+            ++i;
+            continue;
         }
+        if (invisible(cp)) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
+            out += buf;
+        } else if (cp == '\\' || cp == '"') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n;
     }
     return out + "\"";
 }

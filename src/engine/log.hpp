@@ -15,9 +15,15 @@ inline void info(std::string_view m) { write(Level::Info, m); }
 inline void warn(std::string_view m) { write(Level::Warn, m); }
 inline void error(std::string_view m) { write(Level::Error, m); }
 
-// Outside text (a link, an address) as it may go into the log: in quotes,
-// control characters escaped, cut after `maxChars` characters when given.
+// Outside text (a link, an address, a key) as it may go into the log: in
+// quotes, with every byte that is not printable UTF-8 escaped (\xNN for bytes
+// that are not UTF-8 or are control bytes, \u{N} for control and invisible
+// layout characters), backslash and quote escaped, cut after `maxChars`
+// characters when given.
 std::string quoted(std::string_view text, size_t maxChars = 0);
+
+// The length of the longest start of `text` that is well-formed UTF-8.
+size_t utf8Prefix(std::string_view text);
 
 // Tests capture lines here; returns the previous sink. A null sink restores stderr.
 // Lines below the minimum level reach neither stderr nor the sink.

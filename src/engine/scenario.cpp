@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -154,6 +155,7 @@ std::optional<int64_t> parseInteger(std::string_view w) {
 
 Json parseJson(const std::string& text) {
     if (text.empty()) throw ScriptError{"a JSON value is missing"};
+    if (Store::nestedDeeperThan(text, 64)) throw ScriptError{"the JSON value is nested deeper than 64"};
     try {
         return Json::parse(text);
     } catch (const Json::exception&) {
@@ -170,6 +172,9 @@ double parseDurationMs(const std::string& w) {
         if (w.size() > u.size() && std::string_view(w).substr(w.size() - u.size()) == u) {
             auto n = parseNumber(std::string_view(w).substr(0, w.size() - u.size()));
             if (!n || *n < 0) break;
+            // Beyond this a count of frames no longer fits in a whole number.
+            constexpr double kMaxMs = 100 * 365.25 * 86400000.0;
+            if (*n * scale > kMaxMs) throw ScriptError{"the duration \"" + w + "\" is too long (at most 100 years)"};
             return *n * scale;
         }
     }
@@ -471,14 +476,16 @@ public:
             deleteStoreFiles();
         }
     }
-    // A fresh install: the store files (and their journals) are gone.
+    // A fresh install: the store files (and their journals) are gone; the
+    // copies kept aside of unreadable stores stay.
     void deleteStoreFiles() {
         std::error_code ec;
         if (!fs::is_directory(dataDir, ec)) return;
         for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
             std::string f = entry.path().filename().string();
             for (std::string name : {kSaveStoreName, kSettingsStoreName}) {
-                if (f == name || f.rfind(name + ".", 0) == 0) {
+                const std::string db = name + ".db";
+                if (f == db || f == db + "-wal" || f == db + "-shm" || f == db + "-journal") {
                     std::error_code rm;
                     fs::remove_all(entry.path(), rm);
                     if (rm) throw ScriptError{"could not delete the store file " + entry.path().string() + ": " + rm.message()};
@@ -681,6 +688,14 @@ Action parseExpect(Words& w, ParseState& st) {
         return [e, music, what](Run& r) {
             r.rt();
             r.check(what, e, Got::of(music ? r.game.musicPlaying() : r.game.ambiencePlaying()));
+        };
+    }
+    if (what == "invariants") {
+        needProgram();
+        w.expectEnd();
+        return [](Run& r) {
+            r.rt();
+            for (const std::string& problem : r.game.invariantProblems()) r.report("invariant broken: " + problem);
         };
     }
     if (what == "running") {
@@ -952,6 +967,35 @@ Action parseLine(const std::string& command, Words& w, ParseState& st) {
     throw ScriptError{"unknown command \"" + command + "\""};
 }
 
+// Reads every line into steps. False with `error` ("LINE: message") at the
+// first line that cannot be understood.
+bool parseSteps(std::istream& in, std::vector<Step>& steps, ParseState& st, std::string& error) {
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        const std::string at = std::to_string(number) + ": ";
+        if (size_t good = log::utf8Prefix(text); good != text.size()) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[good]));
+            error = at + "the line is not UTF-8 text (byte " + byte + " at column " + std::to_string(good + 1) + ")";
+            return false;
+        }
+        const std::string code = stripComment(text);
+        Words w(code);
+        if (w.atEnd()) continue;
+        std::string command = w.next();
+        try {
+            steps.push_back({number, parseLine(command, w, st)});
+        } catch (const ScriptError& e) {
+            error = at + e.message;
+            return false;
+        } catch (const std::exception& e) {
+            error = at + "cannot read the line: " + e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 fs::path makeTempDataDir(const std::string& purpose) {
@@ -963,6 +1007,12 @@ fs::path makeTempDataDir(const std::string& purpose) {
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) return {};
     return fs::path(buf.data());
+}
+
+int checkScenario(std::istream& in, std::string& error) {
+    std::vector<Step> steps;
+    ParseState st;
+    return parseSteps(in, steps, st, error) ? 0 : 2;
 }
 
 int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks& game) {
@@ -980,18 +1030,10 @@ int runScenario(const fs::path& file, const ScenarioOptions& options, GameHooks&
     // Parse the whole file before anything runs.
     std::vector<Step> steps;
     ParseState st;
-    std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        const std::string code = stripComment(text);
-        Words w(code);
-        if (w.atEnd()) continue;
-        std::string command = w.next();
-        try {
-            steps.push_back({number, parseLine(command, w, st)});
-        } catch (const ScriptError& e) {
-            err << label << ":" << number << ": " << e.message << "\n";
-            return 2;
-        }
+    std::string error;
+    if (!parseSteps(in, steps, st, error)) {
+        err << label << ":" << error << "\n";
+        return 2;
     }
 
     fs::path dataDir = options.dataDir;

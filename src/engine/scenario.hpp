@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,9 @@ public:
     virtual void gotoLabel(const std::string& label) = 0;
     virtual std::string musicPlaying() = 0;
     virtual std::string ambiencePlaying() = 0;
+    // Rules of the game state that must always hold, one text per broken
+    // rule (`expect invariants`); empty when all hold.
+    virtual std::vector<std::string> invariantProblems() { return {}; }
 };
 
 struct ScenarioOptions {
@@ -60,6 +64,9 @@ inline constexpr const char* kSettingsStoreName = "Brindlemoor1";
 // "brindlemoor-<purpose>-XXXXXX" (empty when it cannot be made). Runs that
 // must not touch the player's saves keep their stores there.
 std::filesystem::path makeTempDataDir(const std::string& purpose);
+// Reads scenario text without running any of it: 0 when every line is
+// understood, 2 with `error` ("LINE: message") at the first that is not.
+int checkScenario(std::istream& in, std::string& error);
 
 // Runs one scenario file. Returns 0 when every check held, 1 when a check
 // failed, 2 when the file could not be run.

@@ -46,6 +46,7 @@ public:
     void release() { life_.reset(); }
 
 private:
+    friend class Scope;
     std::shared_ptr<Liveness> life_;
 };
 
@@ -63,6 +64,18 @@ public:
         return *this;
     }
     void add(Connection c) { *this += std::move(c); }
+    // For a token an owner keeps in a member to end it early: the
+    // subscription ends too when the scope closes, so nothing the member holds
+    // runs for an owner that has left (its object may live a little longer).
+    [[nodiscard]] Connection tie(Connection c) {
+        if (!life_->alive) {
+            c.disconnect();
+            return c;
+        }
+        if (tokens_.size() >= 64) compact();
+        tokens_.push_back(Connection(c.life_));
+        return c;
+    }
     void close() {
         life_->alive = false;
         auto tokens = std::move(tokens_);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,7 +73,7 @@ TEST_F(IoStore, ValuesSurviveCommitAndReopen) {
     };
     {
         Store s(dir, "Save");
-        EXPECT_TRUE(s.persistent());
+        EXPECT_TRUE(s.writable());
         for (auto& [k, v] : values) s.set(k, v);
         s.set("dropped", 1);
         ASSERT_TRUE(s.commit());
@@ -203,7 +205,7 @@ TEST_F(IoStore, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
         if (HasFatalFailure()) return;
         LogCapture log;
         Store s(dir, "Bad");
-        EXPECT_TRUE(s.persistent());
+        EXPECT_TRUE(s.writable());
         EXPECT_TRUE(s.data().empty());
         auto aside = corruptFiles("Bad");
         ASSERT_EQ(aside.size(), 1u);
@@ -218,24 +220,116 @@ TEST_F(IoStore, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
     }
 }
 
-TEST_F(IoStore, ValueThatIsNotJsonIsSkippedAndTheRestKept) {
+std::string bytesOf(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A row that cannot be read stays a key of the store, keeps its row in the
+// file until it is written again, and the file is copied aside as it was.
+TEST_F(IoStore, UnreadableRowsStayKeysAndTheFileIsCopiedFirst) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "{not json"},
+        {"NaN", "NaN"},
+        {"beyond a double", "1e999"},
+        {"nested 9 deep", "[[[[[[[[[1]]]]]]]]]"},
+        {"a million brackets", std::string(1000000, '[')},
+        {"over 1 MiB", "\"" + std::string(Store::kMaxValueBytes, 'x') + "\""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        {
+            Store s(dir, "Save");
+            s.set("good", 3);
+            s.set("bad", 0);
+            ASSERT_TRUE(s.commit());
+        }
+        sql("Save", "UPDATE kv SET value = '" + c.text + "' WHERE key = 'bad';");
+        const std::string original = bytesOf(dir / "Save.db");
+        LogCapture log;
+        Store s(dir, "Save");
+        EXPECT_EQ(s.get("good"), Json(3));
+        EXPECT_TRUE(s.has("bad"));
+        EXPECT_FALSE(s.get("bad"));
+        EXPECT_EQ(s.unreadableKeys(), std::set<std::string>{"bad"});
+        EXPECT_TRUE(log.has("\"bad\""));
+        auto aside = corruptFiles("Save");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(bytesOf(aside[0]) == original) << "the copy is the file as it was found";
+        s.set("good", 4);
+        ASSERT_TRUE(s.commit());
+        EXPECT_EQ(corruptFiles("Save").size(), 1u);
+        // Writing the key again repairs it.
+        s.set("bad", 1);
+        ASSERT_TRUE(s.commit());
+        EXPECT_EQ(s.committed("bad"), Json(1));
+    }
+}
+
+TEST_F(IoStore, ForeignTableIsMovedAsideUntouched) {
+    fs::create_directories(dir);
+    sql("Bad", "CREATE TABLE kv(a INTEGER); INSERT INTO kv VALUES(1);");
+    const std::string original = bytesOf(dir / "Bad.db");
+    Store s(dir, "Bad");
+    s.set("fresh", 1);
+    ASSERT_TRUE(s.commit());
+    auto aside = corruptFiles("Bad");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == original) << "nothing was written into the file before it went aside";
+}
+
+TEST_F(IoStore, CommitsWaitForTheDevice) {
+    Store s(dir, "Save");
+    s.set("k", 1);
+    ASSERT_TRUE(s.commit());
+    EXPECT_TRUE(s.durable());
+}
+
+// A store that can be read but not written loads, says once that nothing can
+// be saved, and its file is never changed.
+TEST_F(IoStore, ReadOnlyFolderLoadsTheSaveAndNeverWritesIt) {
     {
         Store s(dir, "Save");
-        s.set("good", 3);
-        s.set("bad", 0);
+        s.set("money", 1234);
         ASSERT_TRUE(s.commit());
     }
-    sql("Save", "UPDATE kv SET value = '{not json' WHERE key = 'bad';");
-    LogCapture log;
-    Store s(dir, "Save");
-    EXPECT_EQ(s.get("good"), Json(3));
-    EXPECT_FALSE(s.has("bad"));
-    EXPECT_TRUE(log.has("\"bad\""));
+    const std::string original = bytesOf(dir / "Save.db");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root writes anywhere: the check runs as an ordinary user.
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+        int lines = 0;
+        bool said = false;
+        log::setSink([&](log::Level, std::string_view m) {
+            ++lines;
+            said = said || m.find("progress cannot be saved") != std::string_view::npos;
+        });
+        Store s(dir, "Save");
+        if (s.get("money") != Json(1234)) _exit(11);
+        s.set("money", 1);
+        if (s.commit()) _exit(12);
+        if (!said || s.writable()) _exit(13);
+        int before = lines;
+        s.set("money", 2);
+        if (s.commit() || lines != before) _exit(14);  // said once only
+        if (s.get("money") != Json(2)) _exit(15);      // play goes on in memory
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(bytesOf(dir / "Save.db") == original);
     EXPECT_TRUE(corruptFiles("Save").empty());
-    // Writing the key again repairs it.
-    s.set("bad", 1);
-    ASSERT_TRUE(s.commit());
-    EXPECT_EQ(s.committed("bad"), Json(1));
 }
 
 TEST(IoStoreDir, DefaultDataDirFollowsXdgThenHome) {

@@ -34,6 +34,8 @@ public:
     int launches = 0, shutdowns = 0;
     uint64_t seeded = 0;
     bool keepBack = false;
+    std::vector<std::string> problems;  // what `expect invariants` is told
+    std::vector<std::string> invariantProblems() override { return problems; }
 
     void registerClasses(eng::Registry&) override {}
 
@@ -194,6 +196,11 @@ TEST_F(ScenarioRunner, FilesThatCannotRunExitTwoNamingTheLine) {
         {"launch\nlaunch\n", 2, "the program is already running", false},
         {"launch\nset nosuch 1\n", 2, "no field \"nosuch\"", true},
         {"launch\nexpect nosuch == 1\n", 2, "no field \"nosuch\"", true},
+        {"launch\nexpect sound \x99 played == 0\n", 2, "the line is not UTF-8 text (byte 0x99 at column 14)", false},
+        {"launch\n# caf\xe9\n", 2, "the line is not UTF-8 text (byte 0xe9 at column 6)", false},
+        {"launch\nwait 1e57s\n", 2, "the duration \"1e57s\" is too long", false},
+        {"away 1e300d\n", 1, "the duration \"1e300d\" is too long", false},
+        {"store set k [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n", 1, "the JSON value is nested deeper than 64", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -263,6 +270,15 @@ TEST_F(ScenarioRunner, FailedChecksPrintTheActualValueAndTheRunGoesOn) {
     };
     for (const auto& line : expected) EXPECT_NE(r.err.find(line + "\n"), std::string::npos) << line << "\n" << r.err;
     EXPECT_NE(r.out.find("still running"), std::string::npos);
+}
+
+TEST_F(ScenarioRunner, InvariantsReportEachBrokenRule) {
+    EXPECT_EQ(run("launch\nexpect invariants\n").code, 0);
+    game.problems = {"money -1 is out of range", "happiness 101 is out of range"};
+    Outcome r = run("launch\nexpect invariants\nlog after\n");
+    EXPECT_EQ(r.code, 1);
+    for (const auto& p : game.problems) EXPECT_NE(r.err.find(at(2) + "invariant broken: " + p), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("after"), std::string::npos);
 }
 
 TEST_F(ScenarioRunner, ComparisonsTreatRealsWithinOneMillionth) {
@@ -408,6 +424,12 @@ TEST_F(ScenarioRunner, EachFileStartsWithEmptyStoresUnlessItKeepsThem) {
     EXPECT_EQ(run("store set money 5\nsettings set volume 0.5\nexpect settings volume == 0.5\n", o).code, 0);
     Outcome r = run("expect store money == null\nexpect settings volume == null\n", o);
     EXPECT_EQ(r.code, 0) << r.err;
+
+    // Copies kept aside of unreadable stores are not store files: they stay.
+    const fs::path kept = o.dataDir / "BrindlemoorAlpha2.db.corrupt-1";
+    std::ofstream(kept) << "old";
+    EXPECT_EQ(run("store set money 5\nstore clear\n", o).code, 0);
+    EXPECT_TRUE(fs::exists(kept));
 
     EXPECT_EQ(run("store set money 5\n", o).code, 0);
     r = run("store keep\nexpect store money == 5\nlaunch\nexpect money == 5\nstore clear\nexpect store money == null\n", o);

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sqlite3.h>
 #include <limits>
 
 #include "state_support.hpp"
@@ -158,6 +163,102 @@ TEST_F(StateData, HostileValuesKeepDefaultsAndAreLogged) {
         EXPECT_EQ(fields::dump()[c.key], before);
         EXPECT_TRUE(log.has(std::string("\"") + c.key + "\"")) << "the warning names the key";
         EXPECT_EQ(Data::food, 61) << "the other keys still load";
+    }
+}
+
+// A `money` row that cannot be read still makes the store a save: the other
+// keys load, the broken one keeps its default, and the file is copied aside
+// as it was before the first save overwrites anything.
+TEST_F(StateData, UnreadableMoneyRowIsStillASave) {
+    const char* rows[] = {"NaN", "1e999", "{not json", "[[[[[[[[[[[[1]]]]]]]]]]]]"};
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        rt.reset();
+        std::filesystem::remove_all(dir);
+        Data::resetToDefaults();
+        start();
+        writeSave({{"money", 500}, {"food", 61}, {"diamonds", 7}, {"updatedV103", true}});
+        rt.reset();
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((dir / "BrindlemoorAlpha2.db").string().c_str(), &db), SQLITE_OK);
+            std::string sql = std::string("UPDATE kv SET value = '") + row + "' WHERE key = 'money'";
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        std::ifstream before(dir / "BrindlemoorAlpha2.db", std::ios::binary);
+        const std::string original((std::istreambuf_iterator<char>(before)), {});
+        LogCapture log;
+        start();
+        Data::initData(*rt);
+        EXPECT_FALSE(Data::firstTime);
+        EXPECT_EQ(Data::food, 61);
+        EXPECT_EQ(Data::diamonds, 7);
+        EXPECT_EQ(Data::money, 3000) << "the default, without the update";
+        EXPECT_TRUE(log.has("\"money\""));
+        Data::setSharedObject();
+        EXPECT_EQ(committed("food"), Json(61.0));
+        std::vector<std::filesystem::path> copies;
+        for (auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos) copies.push_back(e.path());
+        ASSERT_EQ(copies.size(), 1u);
+        std::ifstream kept(copies[0], std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == original);
+    }
+}
+
+// Loaded values outside their fields' ranges are brought into range, each
+// repair is logged, and the file is kept aside before it is overwritten.
+TEST_F(StateData, OutOfRangeValuesAreRepairedAndLogged) {
+    Json plates = Data::foodsQuantityArray;
+    plates[2] = -5;
+    Json foods = Data::foodsTypeArray;
+    foods[1] = 40;
+    Json look = Data::dressupEquippedArray;
+    look[3] = 99;
+    Json owned = Data::decoOwnedArray;
+    owned[2][4] = 7;
+    Json stars = Data::noDamageArray;
+    stars[9] = 3;
+    struct Case {
+        const char* key;
+        Json value;
+        const char* path;
+        Json expected;
+    } cases[] = {
+        {"money", -500.75, "money", 0.0},
+        {"money", 12.5, "money", 12.0},
+        {"diamonds", 1e308, "diamonds", Data::kMaxCurrency},
+        {"happiness", 250, "happiness", 100.0},
+        {"horseshoe", -0.001, "horseshoe", 0.0},
+        {"food", 101, "food", 100.0},
+        {"dirtState", 7, "dirtState", 3},
+        {"latestLevelUnlocked", 0, "latestLevelUnlocked", 1},
+        {"foodsQuantityArray", plates, "foodsQuantityArray[2]", 0},
+        {"foodsTypeArray", foods, "foodsTypeArray[1]", 0},
+        {"dressupEquippedArray", look, "dressupEquippedArray[3]", 1},
+        {"decoOwnedArray", owned, "decoOwnedArray[2][4]", 1},
+        {"noDamageArray", stars, "noDamageArray[9]", 2},
+        {"highscores", Json::array({0, -4, 0, 0, 0, 0, 0, 0}), "highscores[1]", 0.0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+        rt.reset();
+        std::filesystem::remove_all(dir);
+        Data::resetToDefaults();
+        start();
+        writeSave({{"money", 500}, {"food", 61}, {"updatedV103", true}});
+        writeSave({{c.key, c.value}});
+        LogCapture log;
+        restart();
+        std::string error;
+        EXPECT_EQ(fields::get(c.path, error), c.expected);
+        EXPECT_TRUE(log.has(c.key)) << "the repair names the field";
+        EXPECT_TRUE(Data::outOfRange().empty());
+        bool copied = false;
+        for (auto& e : std::filesystem::directory_iterator(dir))
+            copied = copied || e.path().filename().string().find(".corrupt-") != std::string::npos;
+        EXPECT_TRUE(copied);
     }
 }
 

@@ -78,3 +78,24 @@ TEST(Clock, SystemClockIsMillisecondsSince1970) {
     EXPECT_LE(now, after);
     EXPECT_GT(now, 1.7e12);   // after 2023: not seconds, not a steady clock's epoch
 }
+
+// Outside text reaches the log with every byte that is not printable UTF-8 escaped.
+TEST(Log, QuotedEscapesEverythingThatIsNotPrintableUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain ünïcode ✓ 🐴", "\"plain ünïcode ✓ 🐴\""},
+        {"tab\there\x7f", "\"tab\\x09here\\x7f\""},
+        {"lone \x99 byte", "\"lone \\x99 byte\""},
+        {"cut \xe2\x9c", "\"cut \\xe2\\x9c\""},                      // a sequence cut short
+        {"overlong \xc0\xaf", "\"overlong \\xc0\\xaf\""},
+        {"surrogate \xed\xa0\x80", "\"surrogate \\xed\\xa0\\x80\""},
+        {"beyond \xf4\x90\x80\x80", "\"beyond \\xf4\\x90\\x80\\x80\""},
+        {"c1 \xc2\x85 next", "\"c1 \\u{85} next\""},
+        {"bidi \xe2\x80\xae txt", "\"bidi \\u{202e} txt\""},     // right-to-left override
+        {"line\xe2\x80\xa8sep", "\"line\\u{2028}sep\""},
+        {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+    };
+    for (auto& [in, out] : cases) EXPECT_EQ(log::quoted(in), out);
+    EXPECT_EQ(log::quoted("abcdef", 3), "\"abc...\"");
+    EXPECT_EQ(log::quoted("ü\x01ü", 2), "\"ü\\x01...\"");
+    EXPECT_EQ(log::utf8Prefix("ok \xe2\x9c\x93 then \x99"), 12u);
+}
