@@ -109,7 +109,8 @@ std::vector<std::string> Data::outOfRange(bool repair) {
     checkValue("xpLevel", xpLevel, notNegative, repair, out);
     checkValue("platformHighscore", platformHighscore, notNegative, repair, out);
     checkValue("dirtState", dirtState, Rule{0, 3, true}, repair, out);
-    checkValue("latestLevelUnlocked", latestLevelUnlocked, Rule{1, 98, true}, repair, out);
+    // Winning the last level of the map unlocks the one after it: 99.
+    checkValue("latestLevelUnlocked", latestLevelUnlocked, Rule{1, 99, true}, repair, out);
     checkValue("latestStoryUnlocked", latestStoryUnlocked,
                Rule{1, static_cast<double>(levelAfterStoryArray.size() - 1), true}, repair, out);
     checkEntries("highscores", highscores, 1, same(notNegative), repair, out);
