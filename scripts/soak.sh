@@ -30,8 +30,6 @@ export ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 SDL_VIDEODRIVER=dummy S
 mkdir -p build/fuzz/crashes
 
 # Seeds of each target: its own corpus and the project's files of that kind.
-# The level loader's target joins here (and in fuzz/CMakeLists.txt) with the
-# level files as its seeds.
 declare -A seeds=(
   [save_values]="fuzz/corpus/save_values"
   [art_json]="fuzz/corpus/art_json assets/art tests/fixtures/art"
@@ -39,6 +37,7 @@ declare -A seeds=(
   [feed]="fuzz/corpus/feed assets/feed"
   [config]="fuzz/corpus/config assets/config.json"
   [pictures]="fuzz/corpus/pictures build/fuzz/assets/feed"
+  [level_map]="fuzz/corpus/level_map assets/levels tests/fixtures/levels"
 )
 
 fuzz() {
