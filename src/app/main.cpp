@@ -2,6 +2,7 @@
 // screenshots) for tests and tools.
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "adventure/level_map.hpp"
 #include "core/game.hpp"
+#include "core/save_transfer.hpp"
 #include "engine/app.hpp"
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
@@ -43,6 +45,9 @@ const char* const kUsage =
     "  --fullscreen       open the window full screen\n"
     "  --check-levels FILE...  check level maps (.tmj) without starting the game:\n"
     "                     exit 0 when all are sound, 1 with a line per problem\n"
+    "  --export-save FILE write the save (of --data-dir, or the player's) to FILE as JSON\n"
+    "  --import-save FILE make FILE (written by --export-save) the save, after backing\n"
+    "                     up the one there; a file that is not a sound save is refused\n"
     "  --version          show the game's version\n"
     "  --help             show this text\n"
     "\n"
@@ -59,6 +64,7 @@ struct Args {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    std::optional<fs::path> exportSave, importSave;
 };
 
 // nullopt (with `error` set) for arguments the program does not know.
@@ -83,6 +89,10 @@ std::optional<Args> parseArgs(int argc, char** argv, std::string& error) {
             a.help = true;
         } else if (arg == "--version") {
             a.version = true;
+        } else if (arg == "--export-save" || arg == "--import-save") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            (arg == "--export-save" ? a.exportSave : a.importSave) = fs::path(*v);
         } else if (arg == "--scenario" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -204,6 +214,16 @@ int runGame(const Args& a) {
     return code;
 }
 
+// --export-save / --import-save on the stores of --data-dir (or the player's).
+int transferSave(const Args& a) {
+    const fs::path dir = a.dataDir ? *a.dataDir : eng::defaultDataDir();
+    std::string message;
+    bool ok = a.exportSave ? save_transfer::exportSave(dir, *a.exportSave, message)
+                           : save_transfer::importSave(dir, *a.importSave, std::time(nullptr), message);
+    (ok ? std::cout : std::cerr) << "brindlemoor: " << message << "\n";
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 // Checks level maps as the game reads them; one line per problem.
@@ -239,6 +259,7 @@ int main(int argc, char** argv) {
         std::cout << "brindlemoor " << BM_VERSION << "\n";
         return 0;
     }
+    if (args->exportSave || args->importSave) return transferSave(*args);
     if (!args->scenarios.empty()) return runScenarios(*args);
     if (args->screenshot) args->headless = true;
     return runGame(*args);

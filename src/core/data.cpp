@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/fields.hpp"
+#include "core/save_transfer.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
 #include "engine/store.hpp"
@@ -23,6 +24,8 @@ const std::vector<std::string>& Data::savedKeys() {
 }
 
 void Data::initData(eng::Runtime& rt) {
+    // The day's first start keeps a copy of the save as it was found.
+    save_transfer::dailyBackup(rt.dataDir(), static_cast<int64_t>(rt.wallMs() / 1000));
     store_ = &rt.store(kStoreName);
     if (loadSave(store_->data(), store_->unreadableKeys()) > 0)
         store_->keepCopy("the save had values that could not be used as they were");

@@ -396,6 +396,55 @@ std::optional<Json> Store::committed(const std::string& key) const {
     return out;
 }
 
+bool copyStoreFile(const fs::path& from, const fs::path& to, std::string& error) {
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    auto done = [&](bool ok) {
+        if (src) sqlite3_close(src);
+        if (dst) sqlite3_close(dst);
+        return ok;
+    };
+    std::error_code ec;
+    if (!fs::exists(from, ec)) {
+        error = "there is no " + from.string();
+        return false;
+    }
+    if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = "cannot open " + from.string() + ": " + sqlError(src);
+        return done(false);
+    }
+    const fs::path partial = to.string() + ".partial";
+    fs::remove(partial, ec);
+    if (sqlite3_open_v2(partial.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = "cannot create " + partial.string() + ": " + sqlError(dst);
+        return done(false);
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup) {
+        error = "cannot copy " + from.string() + ": " + sqlError(dst);
+        return done(false);
+    }
+    int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        error = "copying " + from.string() + " failed: " + sqlite3_errstr(rc);
+        done(false);
+        fs::remove(partial, ec);
+        return false;
+    }
+    done(true);
+    src = dst = nullptr;
+    // The finished copy takes its name at once, so a copy cut short never
+    // passes for a whole one.
+    fs::rename(partial, to, ec);
+    if (ec) {
+        error = "cannot name the copy " + to.string() + ": " + ec.message();
+        fs::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
 fs::path defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "brindlemoor";

@@ -106,6 +106,12 @@ private:
     sqlite3_stmt* read_ = nullptr;
 };
 
+// Copies the store database at `from` (its write-ahead log included) into a
+// new database file `to`, through SQLite's online backup, so the copy is one
+// committed state of the store even while the game writes. False with
+// `error` set when it cannot.
+bool copyStoreFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+
 // The user's data directory for stores: $XDG_DATA_HOME/brindlemoor or ~/.local/share/brindlemoor.
 std::filesystem::path defaultDataDir();
 
