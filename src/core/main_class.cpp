@@ -15,6 +15,7 @@
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
 #include "services/adverts.hpp"
+#include "services/highscores.hpp"
 #include "services/mobile.hpp"
 
 namespace {
@@ -38,6 +39,7 @@ MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, cli
     // configured links.
     Data::initData(rt);
     config::load(rt);
+    Highscores::loadIdentifiers();
     // The silent keep-alive loop.
     Sounds::attach(rt);
     Sounds::startKeepAlive();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,20 @@ public:
     virtual void gotoLabel(const std::string& label) = 0;
     virtual std::string musicPlaying() = 0;
     virtual std::string ambiencePlaying() = 0;
+
+    // Outside services of headless runs (`advert ...`, `leaderboard ...`):
+    // a setting or an event, words as written after the service's name.
+    // Returns "" when done, else why the step failed (a failed check).
+    virtual std::string serviceCommand(const std::string& service, const std::vector<std::string>& words) {
+        return "the game has no scripted " + service + " service";
+    }
+    // A count or state of a service (`expect advert loads ...`); nullopt
+    // with `error` set when there is none.
+    virtual std::optional<Json> serviceValue(const std::string& service, const std::vector<std::string>& words,
+                                             std::string& error) {
+        error = "the game has no scripted " + service + " service";
+        return std::nullopt;
+    }
 };
 
 struct ScenarioOptions {

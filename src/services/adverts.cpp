@@ -103,7 +103,7 @@ void ScriptedAdvertNetwork::requestTracking(std::function<void(bool)> done) {
 Adverts::Adverts(eng::Runtime& rt) : Adverts(rt, advertNetwork(), configuredUnit()) {}
 
 Adverts::Adverts(eng::Runtime& rt, AdvertNetwork& network, std::string rewardedUnit)
-    : rt_(rt), net_(network), unit_(std::move(rewardedUnit)) {
+    : rt_(rt), net_(network), unit_(network.rewardedUnit(rewardedUnit)) {
     if (!net_.supported()) {
         eng::log::info("adverts: rewarded videos are not supported on this platform; none will be offered");
         return;

@@ -45,6 +45,8 @@ public:
     virtual bool trackingSupported() = 0;
     virtual void requestTracking(std::function<void(bool authorised)> done) = 0;
     virtual std::string advertisingId() = 0;
+    // The rewarded unit the hub uses, given the configured one.
+    virtual std::string rewardedUnit(const std::string& configured) { return configured; }
 };
 
 // The desktop: no advertising service at all.
@@ -106,6 +108,10 @@ public:
     bool trackingSupported() override { return tracking != Tracking::Unsupported; }
     void requestTracking(std::function<void(bool)> done) override;
     std::string advertisingId() override { return "00000000-scripted"; }
+    // Supported counts as a unit configured.
+    std::string rewardedUnit(const std::string& configured) override {
+        return configured.empty() && isSupported ? "scripted-rewarded-unit" : configured;
+    }
 
 private:
     void later(std::function<void()> f);
