@@ -2,10 +2,17 @@
 // services: the hub's set-up states, the watch flow and score submission.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "core/data.hpp"
 #include "core/process_state.hpp"
+#include "engine/app.hpp"
+#include "engine/node.hpp"
+#include "engine/stage.hpp"
 #include "engine/runtime.hpp"
 #include "services/adverts.hpp"
 #include "services/highscores.hpp"
+#include "services/records_panel.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -120,4 +127,28 @@ TEST(Leaderboards, SignInThenSubmitWithoutWaiting) {
     EXPECT_EQ(boards.showsOf[Highscores::HIGHEST_LEVEL_HS], 1);
     EXPECT_EQ(Highscores::nameOf(Highscores::HIGHEST_LEVEL_HS), "HIGHEST_LEVEL_HS");
     Highscores::install(nullptr);
+}
+
+TEST(RecordsPanel, TheDesktopShowsThePlayersBestsAndClosesOnBack) {
+    resetProcessState();
+    auto rt = test_support::makeRuntime();
+    rt->assets.loadArtFile(test_support::srcArt("palette.json"));
+    rt->assets.loadArtFile(test_support::genArt("results.json"));
+    records_panel::attach(*rt);
+    Data::latestLevelUnlocked = 13;
+    Data::coinsCollectedArray[2] = 2;
+    Data::noDamageArray[3] = 1;
+    Data::highscores[3] = 42;
+    Highscores::showLeaderBoard(Highscores::HIGHEST_LEVEL_HS);
+    eng::Node* panel = rt->stage().child("records_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text("board/level/text")->text, "12");
+    EXPECT_EQ(panel->text("board/stars/text")->text, "3");
+    EXPECT_EQ(panel->text("board/game_3/text")->text, "42");
+    if (const char* shot = std::getenv("BM_RECORDS_SHOT")) eng::renderScreenshot(*rt, shot);
+    // The back key closes it and reaches no one else.
+    EXPECT_TRUE(rt->stage().keyDown(eng::keys::Back));
+    EXPECT_EQ(rt->stage().child("records_panel"), nullptr);
+    records_panel::detach();
+    resetProcessState();
 }
