@@ -403,7 +403,7 @@ def level_things():
     s["lvl_Hint"] = still(inst("lvl_hint_post"), inst("lvl_hint_info", "info", y=-130, alpha=0),
                           inst("lvl_hit_hint", "hitbox"))
     s.update(scenery())
-    s.update(enemies())
+    # The enemies' animals are drawn by tools/gen_enemy_art.py.
     s.update(box_break())
     return s
 
