@@ -55,6 +55,11 @@ public:
     void resume();
     void reverse();
     void mapFunction(bool restart);
+    // The win screen, 1.5 s after the finish: shown, prepared and started
+    // (records, unlocks and the save), then its star fill runs.
+    void winScreenRoutine();
+    void initWinScreen();
+    void beginWinScreen();
 
     // Where shipped level maps are read from.
     static std::filesystem::path shippedLevelDir();
@@ -90,10 +95,7 @@ private:
     // A node about to leave its holder: no list keeps a pointer to it.
     void forgetNode(const eng::Node* n);
     eng::Clip* clipNamed(const std::string& name) const;
-    // The results: the win screen, the continue offer and the lose screen.
-    void winScreenRoutine();
-    void initWinScreen();
-    void beginWinScreen();
+    // The results: the continue offer and the lose screen.
     void starFill(int k);
     void judgeStar(int k);
     void openEndScreen();
