@@ -748,7 +748,12 @@ void Platform::startFade() {
             if (fader_ == f) fader_.reset();
         }
     }));
-    clip.addChildAt(fader_, clip.numChildren() == 0 ? 0 : clip.numChildren() - 1);
+    // Over the level and its HUD, under the panels (the continue offer opens
+    // while the fader still covers the screen).
+    size_t at = clip.numChildren() == 0 ? 0 : clip.numChildren() - 1;
+    for (const char* panel : {"pause_screen", "loseScreen", "endScreen", "winScreen"})
+        if (eng::Node* p = clip.child(panel)) at = std::min(at, clip.childIndex(p));
+    clip.addChildAt(fader_, at);
 }
 
 void Platform::finishReached() {
