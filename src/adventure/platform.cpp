@@ -65,7 +65,10 @@ Platform::Platform(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip)
 
 Platform::~Platform() = default;
 
-void Platform::onRetire() { rt.setFrameRate(30); }
+void Platform::onRetire() {
+    rt.setFrameRate(30);
+    if (fillSound_) fillSound_->stop();
+}
 
 bool Platform::build() {
     // Read the map; a refused map names every problem.
@@ -974,8 +977,8 @@ void Platform::resetPosition(bool buy) {
     Adverts* ads = hub ? hub->adverts.get() : nullptr;
     if (!ads) return;
     // The continue stands unless the video is closed before its reward.
+    // The hub's side puts the sound back to full as the video closes.
     ads->watch(scope.guard([this](bool rewarded) {
-        rt.sound().setMasterVolume(1);
         if (!rewarded) openLoseScreen();
     }));
 }

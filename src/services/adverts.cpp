@@ -3,6 +3,7 @@
 #include "core/config.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
+#include "engine/sound.hpp"
 
 namespace {
 
@@ -118,6 +119,7 @@ Adverts::Adverts(eng::Runtime& rt, AdvertNetwork& network, std::string rewardedU
             net_.onReward = [this] { rewarded_ = true; };
             net_.onDismissed = [this] {
                 showing_ = false;
+                rt_.sound().setMasterVolume(1);
                 const bool earned = rewarded_;
                 rewarded_ = false;
                 auto done = std::move(dismissed_);
