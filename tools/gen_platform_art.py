@@ -403,7 +403,7 @@ def level_things():
     s["lvl_Hint"] = still(inst("lvl_hint_post"), inst("lvl_hint_info", "info", y=-130, alpha=0),
                           inst("lvl_hit_hint", "hitbox"))
     s.update(scenery())
-    s.update(enemies())
+    # The enemies' animals are drawn by tools/gen_enemy_art.py.
     s.update(box_break())
     return s
 
@@ -814,6 +814,9 @@ def screen():
         inst("pl_puzzle_anim", "puzzle_anim", visible=False, mouseEnabled=False, mouseChildren=False),
         inst("pl_pause_screen", "pause_screen", x=640, y=400, visible=False),
         inst("pl_loseScreen", "loseScreen", x=640, y=400, visible=False),
+        # The results (tools/gen_results_art.py).
+        inst("pl_endScreen", "endScreen", x=640, y=400, visible=False),
+        inst("pl_winScreen", "winScreen", x=640, y=400, visible=False),
         inst("pl_loading_screen", "loading_screen"),
     ]
     return {"linkage": "Platform", "frames": 1, "autoplay": False, "children": children}

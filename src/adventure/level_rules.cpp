@@ -785,8 +785,10 @@ void LevelRun::blink() {
 }
 
 void LevelRun::giveDamage() {
+    // No lives left: the lose screen is up and nothing more can be taken.
+    if (life <= 0) return;
     --life;
-    ev_.showFrame("lifebar", life + 1);
+    if (!holdLifebar) ev_.showFrame("lifebar", life + 1);
     if (life <= 0) {
         wx = resetX;
         wy = resetY;

@@ -158,6 +158,7 @@ public:
     int invincibility = 0;
     bool dead = false, finished = false, gotPuzzle = false;
     bool horseShown = true;
+    bool holdLifebar = false;  // the continue offer is open: "lifebar" keeps showing no lives
     int holderToggleCounter = 0;
     int frameCounter = 0;
     std::vector<bool> seeThrough;   // per secret_holder child position

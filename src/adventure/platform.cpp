@@ -12,6 +12,9 @@
 #include "core/main_class.hpp"
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/sound.hpp"
+#include "services/adverts.hpp"
+#include "services/highscores.hpp"
 #include "engine/node.hpp"
 #include "engine/render.hpp"
 #include "engine/runtime.hpp"
@@ -62,7 +65,10 @@ Platform::Platform(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, clip)
 
 Platform::~Platform() = default;
 
-void Platform::onRetire() { rt.setFrameRate(30); }
+void Platform::onRetire() {
+    rt.setFrameRate(30);
+    if (fillSound_) fillSound_->stop();
+}
 
 bool Platform::build() {
     // Read the map; a refused map names every problem.
@@ -345,9 +351,19 @@ void Platform::wire() {
         else
             eng::log::warn("Platform: no walkthrough link for level " + std::to_string(n));
     });
+    click("endScreen/Yes", [this] { resetPosition(false); });
+    click("endScreen/Buy", [this] { resetPosition(true); });
+    click("endScreen/No", [this] { mapFunction(false); });
+    if (eng::Clip* timer = clip.clip("endScreen/timer")) {
+        timer->gotoAndStop(1);
+        scope += timer->onSignal.connect(scope.guard([this](eng::SignalEvent& ev) {
+            if (ev.name == "timer_done" && endOpen_) openLoseScreen();
+        }));
+    }
+    if (eng::Clip* timer1 = clip.clip("endScreen/timer1")) timer1->gotoAndStop(1);
     click("loseScreen/map", [this] { mapFunction(false); });
     click("loseScreen/restart_button", [this] { mapFunction(true); });
-    for (const char* panel : {"pause_screen", "loseScreen"})
+    for (const char* panel : {"pause_screen", "loseScreen", "endScreen", "winScreen"})
         if (eng::Node* p = clip.child(panel)) p->visible = false;
     // Test buttons: they dress the horse in coats it may not own, so only a
     // testing switch shows them.
@@ -735,37 +751,259 @@ void Platform::startFade() {
             if (fader_ == f) fader_.reset();
         }
     }));
-    clip.addChildAt(fader_, clip.numChildren() == 0 ? 0 : clip.numChildren() - 1);
+    // Over the level and its HUD, under the panels (the continue offer opens
+    // while the fader still covers the screen).
+    size_t at = clip.numChildren() == 0 ? 0 : clip.numChildren() - 1;
+    for (const char* panel : {"pause_screen", "loseScreen", "endScreen", "winScreen"})
+        if (eng::Node* p = clip.child(panel)) at = std::min(at, clip.childIndex(p));
+    clip.addChildAt(fader_, at);
 }
 
 void Platform::finishReached() {
     touchOn_ = false;
     horseAnimation("rear");
     Sounds::win();
-    // The results screen takes over 1.5 s later; until it is built the run
-    // ends there and the player goes back to the map.
-    scope += rt.scheduler.delayedCall(1.5, scope.guard([this] {
-        run_->dead = true;
-        if (clock_) clock_->stop();
-        eng::log::info("Platform: level " + std::to_string(Data::currentLevel) + " finished with " +
-                       std::to_string(run_->coinsCollected) + "/" + std::to_string(run_->totalCoins) + " coins, " +
-                       std::to_string(run_->secretsFound) + "/" + std::to_string(run_->totalSecrets) +
-                       " secrets, " + std::to_string(run_->life) + " lives, " + std::to_string(run_->timeLeft) +
-                       " s left");
-        mapFunction(false);
-    }));
+    // The clock runs on through the rearing; then the results are taken.
+    scope += rt.scheduler.delayedCall(1.5, scope.guard([this] { winScreenRoutine(); }));
 }
+
+// ---------------------------------------------------------------- the win screen
+
+results::Run Platform::resultsRun() const {
+    results::Run r;
+    r.level = Data::currentLevel;
+    r.difficulty = Data::currentDifficulty == 1 ? 1 : 0;
+    r.life = run_->life;
+    r.timeLeft = run_->timeLeft;
+    r.coinsCollected = run_->coinsCollected;
+    r.totalCoins = run_->totalCoins;
+    r.enemiesDefeated = run_->enemiesDefeated;
+    r.totalEnemies = run_->totalEnemies;
+    r.secretsFound = run_->secretsFound;
+    r.totalSecrets = run_->totalSecrets;
+    return r;
+}
+
+void Platform::winScreenRoutine() {
+    win_ = clip.clip("winScreen");
+    if (!win_) {
+        eng::log::error("Platform: the level screen has no \"winScreen\"; the results are written unseen");
+    } else {
+        win_->visible = true;
+    }
+    initWinScreen();
+    beginWinScreen();
+    run_->dead = true;
+    if (clock_) clock_->stop();
+}
+
+void Platform::initWinScreen() {
+    const results::Run r = resultsRun();
+    goals_ = results::goals(r);
+    achieved_ = results::achieved(r);
+    if (horse_) horse_->stop();
+    if (!win_) return;
+    if (eng::TextField* t = win_->text("level_number")) t->text = std::to_string(Data::currentLevel);
+    const std::array<std::string, results::kStars> start = {"0/5", "0:00", "0/" + std::to_string(r.totalCoins),
+                                                            "0/" + std::to_string(r.totalEnemies),
+                                                            "0/" + std::to_string(r.totalSecrets)};
+    const auto before = results::wonBefore(r);
+    eng::Clip* horseBar = win_->clip("horse_fill");
+    eng::Clip* stableBar = win_->clip("stable_fill");
+    for (int k = 1; k <= results::kStars; ++k) {
+        const std::string n = std::to_string(k);
+        if (eng::TextField* t = win_->text("text_" + n + "/text")) t->text = start[k - 1];
+        if (eng::Node* tick = win_->child("bifa_" + n)) tick->visible = false;
+        if (eng::Clip* g = win_->clip("fillstar_" + n)) g->gotoAndStop(1);
+        eng::Clip* star = win_->clip("animstar_" + n);
+        if (!star) continue;
+        if (before[k - 1]) {
+            star->gotoAndStop(star->totalFrames());
+            for (eng::Clip* bar : {horseBar, stableBar})
+                if (bar) bar->gotoAndStop(bar->currentFrame() + 20);
+        } else {
+            star->gotoAndStop(1);
+        }
+    }
+    if (eng::Node* p = win_->child("puzzle")) p->visible = false;
+}
+
+void Platform::beginWinScreen() {
+    eng::Clip* horseBar = win_ ? win_->clip("horse_fill") : nullptr;
+    eng::Clip* stableBar = win_ ? win_->clip("stable_fill") : nullptr;
+    if (stableBar) stableBar->visible = true;
+    if (horseBar) horseBar->visible = false;
+    itemBar_ = stableBar;
+    if (run_->gotPuzzle && win_)
+        if (eng::Node* p = win_->child("puzzle")) p->visible = true;
+
+    outcome_ = results::applyWin(resultsRun());
+    if (outcome_.item.kind == results::Item::Kind::Dressup) {
+        if (horseBar) horseBar->visible = true;
+        if (stableBar) stableBar->visible = false;
+        itemBar_ = horseBar;
+    }
+    eng::log::info("Platform: level " + std::to_string(Data::currentLevel) + " won with " +
+                   std::to_string(outcome_.starPoints) + " star points (" + std::to_string(outcome_.totalStars) +
+                   " stars in all)");
+    if (win_) {
+        if (eng::Clip* m = win_->clip("message2")) m->gotoAndStop(outcome_.message);
+        auto click = [this](const char* path, std::function<void()> f) {
+            if (eng::Node* n = win_->find(path))
+                scope += n->onClick.connect(scope.guard([f = std::move(f)](eng::PointerEvent&) { f(); }));
+        };
+        click("next_button", [this] { mapFunction(false); });
+        click("restart_button", [this] { mapFunction(true); });
+        click("leadersButton", [] { Highscores::showLeaderBoard(Highscores::HIGHEST_LEVEL_HS); });
+    }
+    Data::setSharedObject();
+
+    if (!win_) return;
+    for (int k = 1; k <= results::kStars; ++k) {
+        scope += rt.scheduler.delayedCall(0.2 * k, scope.guard([this, k] {
+            const std::string n = std::to_string(k);
+            if (eng::Clip* icon = win_->clip("icon_" + n)) icon->gotoAndPlay(1);
+            if (eng::Node* t = win_->child("text_" + n))
+                scope += rt.scheduler.tween(t->shared_from_this(), 0.3, {{eng::TweenProp::Y, -60}});
+            Sounds::goal();
+        }));
+    }
+    scope += rt.scheduler.delayedCall(1.1, scope.guard([this] { starFill(1); }));
+}
+
+void Platform::starFill(int k) {
+    const std::string n = std::to_string(k);
+    const int value = achieved_[k - 1], goal = goals_[k - 1];
+    const double seconds = results::fillSeconds(k, value, goal);
+    eng::Clip* gauge = win_->clip("fillstar_" + n);
+    eng::TextField* text = win_->text("text_" + n + "/text");
+    if (seconds <= 0 || !gauge) {
+        judgeStar(k);
+        return;
+    }
+    fillSound_ = Sounds::play("StarFillSound", Sounds::effectVolume());
+    fillCount_ = 0;
+    eng::TweenOptions count;
+    count.ease = eng::Ease::Linear;
+    count.onUpdate = [this, k, text, goal] {
+        if (!text) return;
+        const int shown = static_cast<int>(std::ceil(fillCount_ - 1e-9));
+        text->text = k == 2 ? results::clockText(static_cast<int>(std::floor(fillCount_ + 1e-9)))
+                            : std::to_string(shown) + "/" + std::to_string(goal);
+    };
+    scope += rt.scheduler.tweenValue(win_->weak_from_this(), &fillCount_, value, seconds, count);
+    eng::TweenOptions fill;
+    fill.onComplete = scope.guard([this, k] { judgeStar(k); });
+    scope += rt.scheduler.tween(gauge->shared_from_this(), seconds,
+                                {{eng::TweenProp::Frame, static_cast<double>(results::gaugeTarget(k, value, goal))}},
+                                fill);
+}
+
+void Platform::judgeStar(int k) {
+    if (fillSound_) {
+        fillSound_->stop();
+        fillSound_.reset();
+    }
+    const std::string n = std::to_string(k);
+    eng::Clip* gauge = win_->clip("fillstar_" + n);
+    double pause = 0.1;
+    if (gauge && results::gaugeFull(gauge->currentFrame())) {
+        Sounds::yesstar();
+        if (eng::Node* tick = win_->child("bifa_" + n)) tick->visible = true;
+        eng::Clip* star = win_->clip("animstar_" + n);
+        if (star && star->currentFrame() == 1) {
+            star->gotoAndPlay(2);
+            if (itemBar_) itemBar_->play();
+            pause = 0.9;
+        }
+    } else {
+        Sounds::nostar();
+    }
+    if (k < results::kStars)
+        scope += rt.scheduler.delayedCall(pause, scope.guard([this, k] { starFill(k + 1); }));
+}
+
+// ---------------------------------------------------------------- losing
 
 void Platform::lastLifeLost() {
     Sounds::horseDeath();
-    sync();
-    openLoseScreen();
+    MainClass* hub = MainClass::of(clip);
+    const bool video = hub && hub->adverts && hub->adverts->rewardedVideoReady();
+    if (results::canContinue(run_->maxLives, video, Data::diamonds)) {
+        --run_->maxLives;
+        run_->life = run_->maxLives;
+        // The bar shows no lives until the offer is answered.
+        run_->holdLifebar = true;
+        sync();
+        openEndScreen();
+    } else {
+        sync();
+        openLoseScreen();
+    }
+}
+
+void Platform::openEndScreen() {
+    eng::Clip* end = clip.clip("endScreen");
+    if (!end) {
+        eng::log::error("Platform: the level screen has no \"endScreen\"");
+        openLoseScreen();
+        return;
+    }
+    endOpen_ = true;
+    end->visible = true;
+    MainClass* hub = MainClass::of(clip);
+    if (eng::Node* yes = end->child("Yes")) yes->visible = hub && hub->adverts && hub->adverts->rewardedVideoReady();
+    if (eng::Node* buy = end->child("Buy")) buy->visible = Data::diamonds >= results::kContinuePrice;
+    for (const char* name : {"timer", "timer1"})
+        if (eng::Clip* t = end->clip(name)) t->gotoAndPlay(1);
+}
+
+void Platform::resetPosition(bool buy) {
+    eng::Clip* end = clip.clip("endScreen");
+    if (!endOpen_ || !end) return;
+    for (const char* name : {"timer", "timer1"})
+        if (eng::Clip* t = end->clip(name)) t->gotoAndStop(1);
+    end->visible = false;
+    endOpen_ = false;
+    run_->holdLifebar = false;
+    showFrame("lifebar", run_->life + 1);
+    if (buy) {
+        Data::diamonds -= results::kContinuePrice;
+        Data::setSharedObject();
+        if (MainClass* hub = MainClass::of(clip)) hub->updateMoney();
+        return;
+    }
+    MainClass* hub = MainClass::of(clip);
+    Adverts* ads = hub ? hub->adverts.get() : nullptr;
+    if (!ads) return;
+    // The continue stands unless the video is closed before its reward.
+    // The hub's side puts the sound back to full as the video closes.
+    ads->watch(scope.guard([this](bool rewarded) {
+        if (!rewarded) openLoseScreen();
+    }));
+}
+
+void Platform::stopControls() {
+    touchOn_ = false;
+    touchSlots_ = {-1, -1, -1, -1};
+    run_->releaseRight();
+    run_->releaseLeft();
+    run_->releaseJump();
+    run_->releaseDash();
 }
 
 void Platform::openLoseScreen() {
+    if (eng::Clip* end = clip.clip("endScreen"); end && endOpen_) {
+        end->visible = false;
+        endOpen_ = false;
+        for (const char* name : {"timer", "timer1"})
+            if (eng::Clip* t = end->clip(name)) t->gotoAndStop(1);
+    }
+    if (loseOpen_) return;
     if (eng::Node* lose = clip.child("loseScreen")) {
+        loseOpen_ = true;
         lose->visible = true;
-        touchOn_ = false;
+        stopControls();
     } else {
         mapFunction(false);
     }

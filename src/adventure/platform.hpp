@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "adventure/level_map.hpp"
+#include "adventure/level_results.hpp"
 #include "adventure/level_rules.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/scheduler.hpp"
@@ -31,6 +32,7 @@ namespace eng {
 class Node;
 class Clip;
 class TextField;
+class SoundChannel;
 struct KeyEvent;
 struct PointerEvent;
 }  // namespace eng
@@ -53,6 +55,11 @@ public:
     void resume();
     void reverse();
     void mapFunction(bool restart);
+    // The win screen, 1.5 s after the finish: shown, prepared and started
+    // (records, unlocks and the save), then its star fill runs.
+    void winScreenRoutine();
+    void initWinScreen();
+    void beginWinScreen();
 
     // Where shipped level maps are read from.
     static std::filesystem::path shippedLevelDir();
@@ -83,12 +90,19 @@ private:
     void onKeyUp(eng::KeyEvent& ev);
     void touchBegin(eng::PointerEvent& ev);
     void touchEnd(eng::PointerEvent& ev);
-    bool controlsLive() const { return started_ && !paused_ && !run_->finished; }
+    bool controlsLive() const { return started_ && !paused_ && !run_->finished && !loseOpen_; }
     eng::Node* thingNode(level::HolderKind kind, int holder, size_t index) const;
     // A node about to leave its holder: no list keeps a pointer to it.
     void forgetNode(const eng::Node* n);
     eng::Clip* clipNamed(const std::string& name) const;
+    // The results: the continue offer and the lose screen.
+    void starFill(int k);
+    void judgeStar(int k);
+    void openEndScreen();
+    void resetPosition(bool buy);
     void openLoseScreen();
+    void stopControls();
+    results::Run resultsRun() const;
 
     // RunEvents
     void sound(const std::string& name) override;
@@ -133,4 +147,12 @@ private:
     bool leaving_ = false;
     std::shared_ptr<eng::Node> fader_;
     eng::Connection frameLoop_;
+    // Results.
+    eng::Clip* win_ = nullptr;
+    eng::Clip* itemBar_ = nullptr;  // the item bar on show
+    results::Outcome outcome_;
+    std::array<int, results::kStars> goals_{}, achieved_{};
+    double fillCount_ = 0;
+    std::shared_ptr<eng::SoundChannel> fillSound_;
+    bool endOpen_ = false, loseOpen_ = false;
 };

@@ -121,7 +121,7 @@ int runScenarios(const Args& a) {
     for (const fs::path& file : a.scenarios) {
         eng::ScenarioOptions options;
         if (a.dataDir) options.dataDir = *a.dataDir;
-        auto game = makeGame();  // a fresh program per file
+        auto game = makeGame(/*scriptedServices=*/true);  // a fresh program per file
         int code = eng::runScenario(file, options, *game);
         const char* result = code == 0 ? "passed" : code == 1 ? "FAILED" : "NOT RUN";
         std::cout << "scenario " << file.string() << ": " << result << " (" << code << ")\n" << std::flush;
@@ -181,7 +181,7 @@ int runGame(const Args& a) {
     eng::Runtime rt(std::move(config));
     if (a.headless)
         rt.links.setOpener([](const std::string& url) { eng::log::info("headless: link not opened: " + url); });
-    auto game = makeGame();
+    auto game = makeGame(/*scriptedServices=*/a.headless);
     bool launched = false;
     int code = 0;
     try {

@@ -15,6 +15,8 @@
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
 #include "services/adverts.hpp"
+#include "services/highscores.hpp"
+#include "services/records_panel.hpp"
 #include "services/mobile.hpp"
 
 namespace {
@@ -38,6 +40,8 @@ MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, cli
     // configured links.
     Data::initData(rt);
     config::load(rt);
+    Highscores::loadIdentifiers();
+    records_panel::attach(rt);
     // The silent keep-alive loop.
     Sounds::attach(rt);
     Sounds::startKeepAlive();
@@ -54,7 +58,7 @@ MainClass::MainClass(eng::Runtime& rt, eng::Clip& clip) : eng::Behaviour(rt, cli
     frameEntered(clip.currentFrame());
 }
 
-MainClass::~MainClass() = default;
+MainClass::~MainClass() { records_panel::detach(); }
 
 MainClass* MainClass::of(const eng::Node& node) {
     for (const eng::Node* n = &node; n; n = n->parent())

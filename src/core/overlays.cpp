@@ -10,6 +10,7 @@
 #include "engine/node.hpp"
 #include "engine/runtime.hpp"
 #include "engine/stage.hpp"
+#include "services/adverts.hpp"
 #include "utils/util.hpp"
 
 namespace {
@@ -308,6 +309,8 @@ void HubOverlays::onKeyDown(eng::KeyEvent& ev) {
 void HubOverlays::deactivated() {
     rt_.sound().setMasterVolume(0);
     exitDone_.disconnect();
+    // A rewarded video sends the game to the background: it may run long.
+    if (hub_.adverts && hub_.adverts->videoShowing()) return;
     exitTimer = std::make_unique<eng::Timer>(rt_.scheduler, 1000, kExitSeconds);
     exitDone_ = exitTimer->onComplete.connect(scope_.guard([this] { rt_.quit(); }));
     exitTimer->start();

@@ -713,6 +713,33 @@ Action parseExpect(Words& w, ParseState& st) {
             r.check("link", e, Got::of(opened.empty() ? std::string() : opened.back()));
         };
     }
+    // The scripted outside services.
+    if (what == "advert" || what == "leaderboard") {
+        needProgram();
+        std::vector<std::string> key;
+        std::string first = w.name("what of the service to check");
+        key.push_back(first);
+        static const std::vector<std::string> advertKeys = {"loads", "shows", "consentForms", "trackingRequests",
+                                                            "loaded"};
+        if (what == "advert" && std::find(advertKeys.begin(), advertKeys.end(), first) == advertKeys.end())
+            throw ScriptError{"expect advert: \"" + first + "\" is none of loads, shows, consentForms, "
+                              "trackingRequests, loaded"};
+        if (what == "leaderboard" && first != "shows" && first != "submits") {
+            std::string kind = w.require("\"shows\"");
+            if (kind != "shows") throw ScriptError{"expect leaderboard NAME: \"" + kind + "\" should be \"shows\""};
+            key.push_back(kind);
+        }
+        Expectation e = parseExpectation(w);
+        std::string label = what;
+        for (const auto& k : key) label += " " + k;
+        return [e, what, key, label](Run& r) {
+            r.rt();
+            std::string error;
+            auto v = r.game.serviceValue(what, key, error);
+            if (!v) throw ScriptError{error};
+            r.check(label, e, Got::of(*v));
+        };
+    }
     // A field of the game-state record (or Sounds.FIELD).
     needProgram();
     Expectation e = parseExpectation(w);
@@ -911,6 +938,37 @@ Action parseLine(const std::string& command, Words& w, ParseState& st) {
                 if (mode != 1) stage.keyUp(c);
             }
         });
+    }
+
+    // ---- the scripted outside services (settings may come before launch)
+    if (command == "advert" || command == "leaderboard") {
+        std::vector<std::string> words;
+        while (!w.atEnd()) words.push_back(w.next());
+        static const std::vector<std::pair<std::string, std::vector<std::string>>> advertWords = {
+            {"supported", {"true", "false"}},
+            {"fill", {"true", "false"}},
+            {"consent", {"required", "notRequired", "error"}},
+            {"tracking", {"authorised", "denied", "unsupported"}},
+            {"reward", {}},
+            {"close", {}},
+            {"expire", {}}};
+        static const std::vector<std::pair<std::string, std::vector<std::string>>> boardWords = {
+            {"signedIn", {"true", "false"}}};
+        const auto& table = command == "advert" ? advertWords : boardWords;
+        if (words.empty()) throw ScriptError{command + ": what to set is missing"};
+        auto it = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.first == words[0]; });
+        if (it == table.end()) throw ScriptError{command + ": unknown setting \"" + words[0] + "\""};
+        const bool event = it->second.empty();
+        if (event ? words.size() != 1
+                  : words.size() != 2 ||
+                        std::find(it->second.begin(), it->second.end(), words[1]) == it->second.end())
+            throw ScriptError{command + " " + words[0] + ": expected " +
+                              (event ? std::string("no value") : "one of its values")};
+        if (event) needProgram();
+        return [command, words](Run& r) {
+            std::string failed = r.game.serviceCommand(command, words);
+            if (!failed.empty()) r.report(command + " " + words[0] + ": " + failed);
+        };
     }
 
     // ---- the game

@@ -46,6 +46,20 @@ public:
     // Rules of the game state that must always hold, one text per broken
     // rule (`expect invariants`); empty when all hold.
     virtual std::vector<std::string> invariantProblems() { return {}; }
+
+    // Outside services of headless runs (`advert ...`, `leaderboard ...`):
+    // a setting or an event, words as written after the service's name.
+    // Returns "" when done, else why the step failed (a failed check).
+    virtual std::string serviceCommand(const std::string& service, const std::vector<std::string>& words) {
+        return "the game has no scripted " + service + " service";
+    }
+    // A count or state of a service (`expect advert loads ...`); nullopt
+    // with `error` set when there is none.
+    virtual std::optional<Json> serviceValue(const std::string& service, const std::vector<std::string>& words,
+                                             std::string& error) {
+        error = "the game has no scripted " + service + " service";
+        return std::nullopt;
+    }
 };
 
 struct ScenarioOptions {

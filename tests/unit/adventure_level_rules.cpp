@@ -526,3 +526,107 @@ TEST(LevelRules, EnemyOptionsAndPatrols) {
     EXPECT_EQ(xs[39], 0);
     EXPECT_EQ(xs[40], 5);
 }
+
+TEST(LevelRules, EnemyTimelinesPauseAtEachEnd) {
+    // Frames standing still at the far end of the first leg (300 at speed 10).
+    struct Case {
+        const char* name;
+        const char* cls;
+        int still;
+    } cases[] = {
+        {"enemy", "Wasp", 1},        {"enemy_del30", "Wasp", 30},   {"enemy", "Scorpion", 1},
+        {"enemy_del30", "Scorpion", 30}, {"enemy", "spider1", 1}, {"enemy_del30", "spider1", 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.cls);
+        level::Thing e;
+        e.kind = level::Kind::Enemy;
+        e.patrol = level::parsePatrol(c.name, c.cls);
+        LevelFixture r{MapSide{}};
+        double& pos = e.patrol.axis == level::Patrol::Axis::Horizontal ? e.x : e.y;
+        std::vector<double> trail;
+        for (int i = 0; i < 80; ++i) {
+            r.run.enemyStep(e);
+            trail.push_back(pos);
+        }
+        EXPECT_EQ(trail[29], 300);  // arrives on the 30th step
+        int still = 0;
+        for (size_t i = 30; i < trail.size() && trail[i] == 300; ++i) ++still;
+        EXPECT_EQ(still, c.still);
+        EXPECT_EQ(trail[30 + c.still], 290);
+    }
+}
+
+TEST(LevelRules, AFasterOutwardLegDriftsOnEachCycle) {
+    // Outward 10, return 7, leg 300: the return ends at the first step that
+    // reaches 300, which is 301 pixels back.
+    level::Thing e;
+    e.kind = level::Kind::Enemy;
+    e.patrol = level::parsePatrol("enemy_sp10_rs7", "Wasp");
+    LevelFixture r{MapSide{}};
+    std::vector<double> nearEnds;
+    for (int i = 0; i < 400; ++i) {
+        const int dir = e.patrol.direction;
+        r.run.enemyStep(e);
+        if (dir == -1 && e.patrol.direction == 1) nearEnds.push_back(e.y);
+    }
+    ASSERT_GE(nearEnds.size(), 2u);
+    // Each cycle ends 1 pixel beyond the last.
+    EXPECT_EQ(nearEnds[0], -1);
+    EXPECT_EQ(nearEnds[1], -2);
+}
+
+TEST(LevelRules, EnemyContact) {
+    struct Case {
+        const char* what;
+        const char* name;
+        double y;  // the enemy's origin on the screen (the horse's is at 440)
+        bool dashing;
+        double airSpeed;
+        int invincibility, invulnerable;
+        bool defeated, hurt, bounced;
+    } cases[] = {
+        {"dash", "enemy", 480, true, 0, 0, 0, true, false, false},
+        {"dash into dsh", "enemy_dsh", 480, true, 0, 0, 0, false, true, false},
+        {"landing", "enemy", 480, false, 12, 0, 0, true, false, true},
+        {"landing while dashing", "enemy", 480, true, 12, 0, 0, true, false, true},
+        {"landing on sq", "enemy_sq", 480, false, 12, 0, 0, false, true, false},
+        {"landing above the 400 line", "enemy", 390, false, 12, 0, 0, false, true, false},
+        {"walking into it", "enemy", 480, false, 0, 0, 0, false, true, false},
+        {"blinking", "enemy", 480, false, 0, 30, 0, false, false, false},
+        {"invulnerable", "enemy", 480, false, 0, 0, 12, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapSide side = withGround();
+        side.holders[3].push_back(holder(HolderKind::Special, 1, {point(c.name, "Wasp", 660, c.y)}));
+        LevelFixture r{side};
+        r.run.wx = r.run.wy = 0;
+        r.run.of(HolderKind::Special)[0].active = true;
+        r.run.dashing = c.dashing;
+        r.run.airSpeed = c.airSpeed;
+        r.run.invincibility = c.invincibility;
+        r.run.invulnerabilityTime = c.invulnerable;
+        r.run.checkSpecialCollision(0);
+        const level::Thing& e = r.run.of(HolderKind::Special)[0].things[0];
+        EXPECT_EQ(e.patrol.dead, c.defeated);
+        EXPECT_EQ(r.run.enemiesDefeated, c.defeated ? 1 : 0);
+        EXPECT_EQ(r.run.life, c.hurt ? 4 : 5);
+        if (c.hurt) {
+            EXPECT_EQ(r.run.invincibility, 60);
+        }
+        EXPECT_EQ(r.run.airSpeed == -30, c.bounced);
+        EXPECT_EQ(r.run.dashing, c.dashing);  // a dash goes on
+    }
+}
+
+TEST(LevelRules, NoDamageBelowNoLives) {
+    LevelFixture r{withGround()};
+    r.run.life = 1;
+    r.run.giveDamage();
+    EXPECT_EQ(r.run.life, 0);
+    EXPECT_EQ(r.events.lastLife, 1);
+    r.run.giveDamage();
+    EXPECT_EQ(r.run.life, 0);
+    EXPECT_EQ(r.events.lastLife, 1);
+}
