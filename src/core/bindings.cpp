@@ -17,6 +17,7 @@
 #include "customisation/stable_deco.hpp"
 #include "engine/behaviour.hpp"
 #include "minigames/albaNeagra/alba_neagra_engine.hpp"
+#include "minigames/flappyTavi/flappy_tavi.hpp"
 #include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
@@ -39,6 +40,7 @@ void bindGameClasses(eng::Registry& registry) {
     // Minigames.
     registry.bind<MinigameMenu>("MinigameMenu");
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
+    registry.bind<FlappyTavi>("FlappyTavi");
     // Adventure.
     registry.bind<Map>("Map");
     registry.bind<Platform>("Platform");
