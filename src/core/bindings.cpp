@@ -18,6 +18,7 @@
 #include "engine/behaviour.hpp"
 #include "minigames/albaNeagra/alba_neagra_engine.hpp"
 #include "minigames/flappyTavi/flappy_tavi.hpp"
+#include "minigames/wack/wack_engine.hpp"
 #include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
@@ -41,6 +42,7 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<MinigameMenu>("MinigameMenu");
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
     registry.bind<FlappyTavi>("FlappyTavi");
+    registry.bind<WackEngine>("WackEngine");
     // Adventure.
     registry.bind<Map>("Map");
     registry.bind<Platform>("Platform");
