@@ -11,7 +11,8 @@
 - "wk_mole" ("rat_mc"): frame 1 a mole in a hard hat (three taps), 2 in a
   cap (two), 3 bare (one), 4 knocked out; "coin_mc" in its paws.
 - "wk_life" ("life_mc"): 100 frames, frame 1 empty, frame 100 full.
-- "Coin": the coin that flies up from a knocked-out mole.
+- "Coin": the coin that flies up from a knocked-out mole (frog jumping
+  lays the same coin above its pads).
 
 Run as: python3 tools/gen_minigame_wack_art.py --src assets --out build/<preset>/assets
 Standard library only; the output is the same on every run.

@@ -19,6 +19,7 @@
 #include "minigames/albaNeagra/alba_neagra_engine.hpp"
 #include "minigames/flappyTavi/flappy_tavi.hpp"
 #include "minigames/wack/wack_engine.hpp"
+#include "minigames/frog/frog_engine.hpp"
 #include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
@@ -43,6 +44,7 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
     registry.bind<FlappyTavi>("FlappyTavi");
     registry.bind<WackEngine>("WackEngine");
+    registry.bind<FrogEngine>("FrogEngine");
     // Adventure.
     registry.bind<Map>("Map");
     registry.bind<Platform>("Platform");
