@@ -18,6 +18,9 @@
 #include "engine/behaviour.hpp"
 #include "minigames/albaNeagra/alba_neagra_engine.hpp"
 #include "minigames/drums/sound_engine.hpp"
+#include "minigames/flappyTavi/flappy_tavi.hpp"
+#include "minigames/wack/wack_engine.hpp"
+#include "minigames/frog/frog_engine.hpp"
 #include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
@@ -41,6 +44,9 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<MinigameMenu>("MinigameMenu");
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
     registry.bind<SoundEngine>("SoundEngine");
+    registry.bind<FlappyTavi>("FlappyTavi");
+    registry.bind<WackEngine>("WackEngine");
+    registry.bind<FrogEngine>("FrogEngine");
     // Adventure.
     registry.bind<Map>("Map");
     registry.bind<Platform>("Platform");
