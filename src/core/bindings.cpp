@@ -17,6 +17,8 @@
 #include "customisation/stable_deco.hpp"
 #include "engine/behaviour.hpp"
 #include "minigames/albaNeagra/alba_neagra_engine.hpp"
+#include "minigames/baloons/baloons.hpp"
+#include "minigames/fruitNinja/fruit_ninja.hpp"
 #include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
@@ -39,6 +41,8 @@ void bindGameClasses(eng::Registry& registry) {
     // Minigames.
     registry.bind<MinigameMenu>("MinigameMenu");
     registry.bind<AlbaNeagraEngine>("AlbaNeagraEngine");
+    registry.bind<Baloons>("Baloons");
+    registry.bind<FruitNinja>("FruitNinja");
     // Adventure.
     registry.bind<Map>("Map");
     registry.bind<Platform>("Platform");
