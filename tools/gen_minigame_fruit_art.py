@@ -49,7 +49,7 @@ PALETTE = {
     "fr_bomb": "#3d3552", "fr_bomb_light": "#6e6390",
     "fr_fire": "#ff7a2e", "fr_smoke": "#d9d2e6",
     "bl_red": "#f25a5a", "bl_yellow": "#ffd23f", "bl_blue": "#4fa8f0", "bl_green": "#6cc95a",
-    "bl_pink": "#f78cc0", "bl_black": "#3a3346", "bl_coat": "#ffffff55",
+    "bl_pink": "#f78cc0", "bl_black": "#3a3346", "bl_coat": "#ffffff30",
 }
 # The coin's colours, as the shared minigame art draws it.
 PALETTE.update({k: v for k, v in MINIGAME_PALETTE.items() if k.startswith("mg_coin") or k.startswith("mg_gold")})
@@ -87,7 +87,9 @@ def frames_clip(frames, **kw):
 
 def fruit_body(t):
     name, body, light, _flesh, rx, ry = FRUITS[t]
-    paths = [{"ellipse": [4, 8, rx, ry], "fill": "shadow"}]
+    # A soft shadow below and to the right (the pear's is narrower at the top).
+    paths = [{"ellipse": [4, 8 + (ry * 0.2 if t == 5 else 0), rx * (0.8 if t == 5 else 1), ry * (0.8 if t == 5 else 1)],
+              "fill": "shadow"}]
     if t == 5:   # the pear: narrow top, round bottom
         d = (f"M0 {-ry} C{rx * 0.5} {-ry} {rx * 0.45} {-ry * 0.3} {rx * 0.8} {ry * 0.15} "
              f"C{rx * 1.1} {ry * 0.6} {rx * 0.7} {ry} 0 {ry} C{-rx * 0.7} {ry} {-rx * 1.1} {ry * 0.6} "
@@ -102,15 +104,18 @@ def fruit_body(t):
                       "stroke": OUT, "width": 4})
     if t == 6:   # the peach's crease
         paths.append({"d": f"M-4 {-ry + 6} C-18 {-ry * 0.2} -14 {ry * 0.4} -2 {ry - 6}", "stroke": "#e07a5a", "width": 3})
-    if t == 7:   # the pineapple's criss-cross
-        for k in range(-3, 4):
-            paths.append({"d": f"M{k * 18 - 40} {-ry + 4} L{k * 18 + 40} {ry - 4}", "stroke": "#c98a1e", "width": 2.5})
-            paths.append({"d": f"M{k * 18 + 40} {-ry + 4} L{k * 18 - 40} {ry - 4}", "stroke": "#c98a1e", "width": 2.5})
-        paths.append({"ellipse": [0, 0, rx, ry], "stroke": OUT, "width": 4})
-    if t == 8:   # the watermelon's stripes
+    if t == 7:   # the pineapple's scales: little chevrons on a grid inside the body
+        for gy in range(-2, 3):
+            for gx in range(-2, 3):
+                x, y = gx * 18 + (9 if gy % 2 else 0), gy * 22
+                if (x / (rx - 10)) ** 2 + (y / (ry - 10)) ** 2 <= 1:
+                    paths.append({"d": f"M{x - 7} {y - 4} L{x} {y + 3} L{x + 7} {y - 4}", "stroke": "#c98a1e",
+                                  "width": 2.5})
+    if t == 8:   # the watermelon's stripes, inside its outline
         for k in (-2, -1, 0, 1, 2):
             x = k * 26
-            paths.append({"d": f"M{x} {-ry + 3} C{x + 14} {-ry * 0.4} {x - 14} {ry * 0.4} {x} {ry - 3}",
+            top = ry * math.sqrt(1 - (x / rx) ** 2) - 5
+            paths.append({"d": f"M{x} {-top:.1f} C{x + 12} {-top * 0.4:.1f} {x - 12} {top * 0.4:.1f} {x} {top:.1f}",
                           "stroke": "fr_leaf_dark", "width": 7})
         paths.append({"ellipse": [0, 0, rx, ry], "stroke": OUT, "width": 4})
     if t == 2:   # the orange's dimples

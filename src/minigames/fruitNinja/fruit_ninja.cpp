@@ -61,8 +61,10 @@ void SlicePointer::frame(bool pressed, eng::Point pointer) {
 FruitNinja::FruitNinja(eng::Runtime& rt, eng::Clip& clip)
     : ThrowerRun(rt, clip, kNumber), trailLayer_(clip.require("slicePointer")), trail_(trailLayer_) {
     trail_.resetTo(rt.stage().pointer());
-    // The trail is drawn on every frame, also after the run has ended.
-    scope += rt.scheduler.onFrame(scope.guard([this] { trail_.frame(pressed_, this->rt.stage().pointer()); }));
+    // The trail is drawn on every frame; after the run it shrinks into the
+    // last point, as the press no longer counts.
+    scope += rt.scheduler.onFrame(
+        scope.guard([this] { trail_.frame(pressed_ && !ended(), this->rt.stage().pointer()); }));
     start();
 }
 
