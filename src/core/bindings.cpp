@@ -21,6 +21,8 @@
 #include "minigames/flappyTavi/flappy_tavi.hpp"
 #include "minigames/wack/wack_engine.hpp"
 #include "minigames/frog/frog_engine.hpp"
+#include "minigames/baloons/baloons.hpp"
+#include "minigames/fruitNinja/fruit_ninja.hpp"
 #include "minigames/minigame_menu.hpp"
 
 void bindGameClasses(eng::Registry& registry) {
@@ -47,6 +49,8 @@ void bindGameClasses(eng::Registry& registry) {
     registry.bind<FlappyTavi>("FlappyTavi");
     registry.bind<WackEngine>("WackEngine");
     registry.bind<FrogEngine>("FrogEngine");
+    registry.bind<Baloons>("Baloons");
+    registry.bind<FruitNinja>("FruitNinja");
     // Adventure.
     registry.bind<Map>("Map");
     registry.bind<Platform>("Platform");

@@ -101,7 +101,7 @@ TEST_F(HubArt, MainNodesExistOnTheirFrames) {
         {"screen_10", {10}},   {"horse_shoe", {13}},   {"screen_food", {14}},  {"album", {15}},
         {"map_screen", {16}},
         {"currentScreen", {3, 4, 5, 6, 10}},
-        {"minigame_menu", {18}},  {"minigame", {19, 20, 21, 22, 23}},
+        {"minigame_menu", {18}},  {"minigame", {19, 20, 21, 22, 23, 24, 25}},
     };
     auto main = make("main");
     for (int f = 1; f <= 25; ++f) {
