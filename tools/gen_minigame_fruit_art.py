@@ -17,7 +17,8 @@
 - "BaloonBlack": frame 1 the grumpy black balloon (one layer), frame 2 its
   puff of smoke.
 - "ExplosionBaloon": a 21-frame burst of confetti that removes itself on
-  frame 21. "Coin": the coin that rises from a popped balloon.
+  frame 21. The coin that rises from a popped balloon is the shared "Coin"
+  of tools/gen_minigame_wack_art.py.
 - "mg_pause_button": the round pause button.
 
 Run as: python3 tools/gen_minigame_fruit_art.py --src assets --out build/<preset>/assets
@@ -301,7 +302,8 @@ def balloon_symbols():
                                             y=round(math.sin(a) * far + 20, 1), rotation=180, alpha=0)]},
         ]})
     sy["ExplosionBaloon"] = {"autoplay": True, "frames": 21, "layers": layers, "actions": {"21": ["remove"]}}
-    sy["Coin"] = shape(icon_coin(26))
+    # "Coin", the coin a popped balloon drops, is shared with whack-a-mole and
+    # frog jumping: tools/gen_minigame_wack_art.py draws it.
     return sy
 
 
