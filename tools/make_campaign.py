@@ -5,8 +5,8 @@ maps: once written they are committed and edited in Tiled like any other, and
 nothing in the build runs this tool. Regenerating overwrites hand edits, so it
 is always an explicit command, for the levels named:
 
-    python3 tools/gen_levels.py --out assets/levels 4-98
-    python3 tools/gen_levels.py --out /tmp/levels 12 13
+    python3 tools/make_campaign.py --out assets/levels 4-98
+    python3 tools/make_campaign.py --out /tmp/levels 12 13
 
 The same level number always gives the same map (the seed is the level
 number). Levels 1 to 3 are hand-made (tools/make_levels.py) and never written
@@ -381,7 +381,7 @@ def parse_levels(args):
             out.append(int(a))
     for n in out:
         if not 4 <= n <= 98:
-            raise SystemExit("gen_levels: level %d is not a generated level (4 to 98)" % n)
+            raise SystemExit("make_campaign: level %d is not a generated level (4 to 98)" % n)
     return out
 
 
