@@ -107,8 +107,10 @@ class Builder:
         x0 = self.x
         self.L.ground(x0, x0 + length)
         if coins and length >= 400:
-            n = min(6, length // 140)
-            self.L.coins(x0 + 120, n, dx=70)
+            # Never behind the spawn (640): the route runs right from the start.
+            first = max(x0 + 120, 760)
+            n = min(6, (x0 + length - first) // 140)
+            self.L.coins(first, n, dx=70)
         if length >= 500:
             self.scenery(x0 + length // 2 + self.rng.randint(-80, 80))
         self.x += length
@@ -198,7 +200,9 @@ class Builder:
         if high > 1:
             self.L.box(x0 + 450, top=G - 100)
         self.boxes += high
-        self.L.coins(x0 + 620, 3, dx=70)
+        # The coins come before the wall: a horse bouncing off the top box
+        # flies high over the ground behind it.
+        self.L.coins(x0 + 120, 3, dx=70)
         self.x += length
         self.seg("box wall", x0)
 
