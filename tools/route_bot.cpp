@@ -12,6 +12,8 @@
 //   bm_route_bot --levels assets/levels --out tests/levels 4-11
 //   bm_route_bot --map FILE --level 99 --out DIR      (one map, both difficulties)
 //   bm_route_bot ... --difficulty 0                   (only normal)
+//   bm_route_bot ... --windows    (also check each press's timing window:
+//                                  8 frames either way on normal, 4 on hard)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -352,6 +354,59 @@ std::vector<std::pair<int, std::pair<double, double>>> replay(const level::Level
     return out;
 }
 
+// Plays the inputs on a fresh run; true when it wins with every star within
+// `budget` frames.
+bool wins(const level::LevelRun& start, std::vector<KeyEvent> events, int budget) {
+    std::stable_sort(events.begin(), events.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+    level::LevelRun run(start);
+    int f = 0;
+    for (int i = 0; i < kPreroll; ++i) frame(run, f);
+    f = 0;
+    size_t e = 0;
+    while (!run.finished && f <= budget && run.life == 5) {
+        while (e < events.size() && events[e].frame <= f) {
+            key(run, events[e].down, events[e].code);
+            ++e;
+        }
+        frame(run, f);
+    }
+    return run.finished && fullStars(run) && f <= budget;
+}
+
+// Timing windows: for each press (a key down with its key up), how many
+// frames earlier and later it may come with the route still winning. Returns
+// the tightest window (earlier + later + 1) and names its press.
+int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& events, int budget, int reach,
+                   std::string& which) {
+    int tightest = 2 * reach + 1;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].down) continue;
+        size_t up = events.size();
+        for (size_t j = i + 1; j < events.size(); ++j)
+            if (!events[j].down && events[j].code == events[i].code) {
+                up = j;
+                break;
+            }
+        auto shifted = [&](int by) {
+            std::vector<KeyEvent> moved = events;
+            moved[i].frame = std::max(0, moved[i].frame + by);
+            if (up < moved.size()) moved[up].frame = std::max(moved[i].frame + 1, moved[up].frame + by);
+            return wins(start, moved, budget);
+        };
+        int early = 0, late = 0;
+        while (early < reach && shifted(-(early + 1))) ++early;
+        while (late < reach && shifted(late + 1)) ++late;
+        const int window = early + late + 1;
+        if (window < tightest) {
+            tightest = window;
+            const char* k = events[i].code == kRight ? "right" : events[i].code == kSpace ? "space" : "E";
+            which = std::string(k) + " at frame " + std::to_string(events[i].frame) + " (" + std::to_string(early) +
+                    " earlier, " + std::to_string(late) + " later)";
+        }
+    }
+    return tightest;
+}
+
 std::string num(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", v);
@@ -429,6 +484,7 @@ std::vector<int> parseLevels(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     fs::path levelsDir = "assets/levels", outDir, mapFile;
     int onlyLevel = 0, onlyDifficulty = -1, beam = 96;
+    bool windows = false;  // also measure each press's timing window
     std::vector<std::string> levelArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -445,6 +501,7 @@ int main(int argc, char** argv) {
         else if (a == "--level") onlyLevel = std::atoi(next().c_str());
         else if (a == "--difficulty") onlyDifficulty = std::atoi(next().c_str());
         else if (a == "--beam") beam = std::atoi(next().c_str());
+        else if (a == "--windows") windows = true;
         else levelArgs.push_back(a);
     }
     if (outDir.empty() || (mapFile.empty() && levelArgs.empty())) {
@@ -468,7 +525,7 @@ int main(int argc, char** argv) {
     } else {
         for (int n : parseLevels(levelArgs)) jobs.push_back({n, levelsDir / level::levelFileName(n)});
     }
-    int failed = 0;
+    int failed = 0, narrow = 0;
     std::vector<double> times;
     for (const auto& [number, file] : jobs) {
         std::vector<std::string> problems;
@@ -505,6 +562,16 @@ int main(int argc, char** argv) {
                 continue;
             }
             const auto events = eventsOf(r.best->trail);
+            if (windows) {
+                // A press must allow 8 frames either way on normal, 4 on hard.
+                const int need = d ? 4 : 8;
+                std::string which;
+                const int w = tightestWindow(start, events, budget, need, which);
+                const bool wide = w >= 2 * need + 1;
+                std::cout << "route " << tag << ": tightest window " << w << " frames, " << which
+                          << (wide ? "" : " -- below the required window") << "\n";
+                if (!wide) ++narrow;
+            }
             writeRoute(outDir / ("route_" + std::string(tag) + ".scn"), number, d, start, events, r.best->run, limit);
             std::cout << "route " << tag << ": " << r.best->frame << " frames (" << r.best->frame / 30.0 << " s of "
                       << limit << "), " << r.best->run.totalCoins << " coins, " << r.best->run.totalEnemies
@@ -518,5 +585,6 @@ int main(int argc, char** argv) {
         std::cout << "search time: p50 " << times[times.size() / 2] << " s, max " << times.back() << " s, total "
                   << total << " s\n";
     }
-    return failed ? 1 : 0;
+    if (windows) std::cout << narrow << " route(s) with a window below the required one\n";
+    return failed || narrow ? 1 : 0;
 }
