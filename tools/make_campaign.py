@@ -52,23 +52,28 @@ ZONES = {
             pit="water"),
     2: dict(walk=["Group7", "snake2"], fly=["Wasp"], hang=["spider1"], scenery=["tree", "mushroom", "bush"],
             pit="water"),
-    3: dict(walk=["Group7", "Scorpion"], fly=["Cioara"], hang=["spider2"], scenery=["tree", "fence", "rock"],
+    3: dict(walk=["Group7", "Scorpion"], fly=["Cioara"], hang=["spider2"], scenery=["tower", "tree", "fence"],
             pit="water"),
-    4: dict(walk=["Scorpion", "snake2"], fly=["Vultur"], hang=["spider2"], scenery=["rock", "bush"], pit=None),
+    4: dict(walk=["Scorpion", "snake2"], fly=["Vultur"], hang=["spider2"], scenery=["rock", "pine", "bush"], pit=None),
     5: dict(walk=["snake2", "Group7"], fly=["Wasp"], hang=["spider1"], scenery=["rock", "tree", "flowers"],
             pit="water"),
-    6: dict(walk=["Group7", "snake2"], fly=["Cioara"], hang=["spider1"], scenery=["fence", "tree", "flowers"],
+    6: dict(walk=["Group7", "snake2"], fly=["Cioara"], hang=["spider1"], scenery=["tent", "fence", "flowers"],
             pit="water"),
-    7: dict(walk=["snake2"], fly=["Wasp"], hang=["spider1"], scenery=["tree"], pit="water"),
-    8: dict(walk=["Scorpion", "Group7"], fly=["Vultur"], hang=["spider2"], scenery=["rock", "tree"], pit=None),
-    9: dict(walk=["Group7", "snake2"], fly=["Wasp"], hang=["spider1"], scenery=["flowers", "mushroom", "bush"],
+    7: dict(walk=["snake2"], fly=["Wasp"], hang=["spider1"], scenery=["palm", "bush"], pit="water"),
+    8: dict(walk=["Scorpion", "Group7"], fly=["Vultur"], hang=["spider2"], scenery=["pine", "rock"], pit=None),
+    9: dict(walk=["Group7", "snake2"], fly=["Wasp"], hang=["spider1"], scenery=["crystal", "flowers", "mushroom"],
             pit="water"),
-    10: dict(walk=["Scorpion", "snake2"], fly=["Cioara"], hang=["spider2"], scenery=["mushroom", "tree", "rock"],
+    10: dict(walk=["Scorpion", "snake2"], fly=["Cioara"], hang=["spider2"], scenery=["deadtree", "mushroom", "lantern"],
              pit=None),
-    11: dict(walk=["Scorpion", "Group7"], fly=["Vultur"], hang=["spider2"], scenery=["rock", "mushroom"], pit=None),
-    12: dict(walk=["snake2", "Scorpion"], fly=["Wasp"], hang=["spider2"], scenery=["rock", "mushroom", "fence"],
+    11: dict(walk=["Scorpion", "Group7"], fly=["Vultur"], hang=["spider2"], scenery=["deadtree", "lantern", "rock"], pit=None),
+    12: dict(walk=["snake2", "Scorpion"], fly=["Wasp"], hang=["spider2"], scenery=["crystal", "lantern", "rock"],
              pit=None),
 }
+
+
+# The terrain and hazard look of each zone's art (tools/gen_zone_art.py).
+LOOKS = {1: "plains", 2: "trail", 3: "castle", 4: "cliffs", 5: "falls", 6: "village", 7: "tropics", 8: "mount",
+         9: "fairy", 10: "haunted", 11: "cursed", 12: "starlight"}
 
 
 class Builder:
@@ -82,6 +87,9 @@ class Builder:
         self.d = d  # difficulty 0..1
         self.zone = zone_of(number)
         self.z = ZONES[self.zone]
+        self.look = LOOKS[self.zone]
+        # Pictures are chosen apart from the layout, so new scenery never moves a block.
+        self.art_rng = random.Random(1000 + number * 2 + (1 if hard else 0))
         self.x = 0
         self.segments = []
         self.checkpoints = 0
@@ -93,13 +101,13 @@ class Builder:
         self.segments.append((name, x0, self.x))
 
     def pit_look(self):
-        return self.z["pit"]
+        return self.z["pit"] or self.look
 
     def pit(self, x0, x1):
         self.L.block("death_pit", x0, 690, x1 - x0, BOTTOM - 690, look=self.pit_look())
 
     def scenery(self, x):
-        self.L.scenery(self.rng.choice(self.z["scenery"]), x)
+        self.L.scenery(self.art_rng.choice(self.z["scenery"]), x)
 
     # ---- segments ---------------------------------------------------------
 
@@ -337,6 +345,10 @@ def build(number, hard):
     b.seg("finish", x0)
     L.wall(b.x)
     hazard_floor(L, b.x)
+    # Terrain and hazards in the zone's looks (the far walls stay stone).
+    for o in L.objects["blockholder"]:
+        if not o.get("look") and o["cls"] == "Block":
+            o["look"] = b.look
     return b
 
 
