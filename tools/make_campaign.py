@@ -7,6 +7,7 @@ is always an explicit command, for the levels named:
 
     python3 tools/make_campaign.py --out assets/levels 4-98
     python3 tools/make_campaign.py --out /tmp/levels 12 13
+    python3 tools/make_campaign.py --check-deterministic   (two runs, same maps)
 
 The same level number always gives the same map (the seed is the level
 number). Levels 1 to 3 are hand-made (tools/make_levels.py) and never written
@@ -403,9 +404,29 @@ def parse_levels(args):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("levels", nargs="+", help="level numbers or ranges (4-98)")
+    ap.add_argument("--out")
+    ap.add_argument("--check-deterministic", action="store_true",
+                    help="build every level twice and fail if any map differs (writes nothing)")
+    ap.add_argument("levels", nargs="*", help="level numbers or ranges (4-98)")
     args = ap.parse_args()
+    if args.check_deterministic:
+        # Two separate runs with different hash seeds must write the same files.
+        import os
+        import subprocess
+        import tempfile
+        with tempfile.TemporaryDirectory() as tmp:
+            for seed in ("1", "2"):
+                env = dict(os.environ, PYTHONHASHSEED=seed)
+                subprocess.run([sys.executable, "-B", __file__, "--out", str(Path(tmp) / seed), "4-98"], env=env,
+                               check=True)
+            differ = [n for n in range(4, 99) if (Path(tmp) / "1" / ("level_%03d.tmj" % n)).read_bytes() !=
+                      (Path(tmp) / "2" / ("level_%03d.tmj" % n)).read_bytes()]
+        if differ:
+            raise SystemExit("make_campaign: levels %s differ between two runs" % differ)
+        print("make_campaign: levels 4 to 98 are the same on every run")
+        return
+    if not args.out or not args.levels:
+        ap.error("--out and the levels to write are needed")
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     for n in parse_levels(args.levels):
