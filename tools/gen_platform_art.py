@@ -551,19 +551,24 @@ def backdrops():
     s = {}
     for kind in (1, 2):
         keys = []
-        for z in range(10):
+        # Twelve zones: strips 11 and 12 and every zone's features ("pl_zone_K_Z")
+        # come from tools/gen_zone_art.py.
+        for z in range(12):
             name = "pl_strip_%d_%d" % (kind, z + 1)
-            s[name] = strip(kind, z)
-            keys.append({"frame": z + 1, "children": [inst(name, "strip")]})
-        s["pl_paralax_%d" % kind] = {"frames": 10, "autoplay": False, "layers": [{"name": "strip", "keys": keys}]}
+            if z < len(HILLS):
+                s[name] = strip(kind, z)
+            keys.append({"frame": z + 1, "children": [inst(name, "strip"),
+                                                      inst("pl_zone_%d_%d" % (kind, z + 1), "features")]})
+        s["pl_paralax_%d" % kind] = {"frames": 12, "autoplay": False, "layers": [{"name": "strip", "keys": keys}]}
     keys = []
     for z, (a, b) in enumerate(SKIES):
         s["pl_sky_%d" % (z + 1)] = shape({"rect": [-73, 0, 1426, 800], "fill": lin(0, 0, 0, 800, (0, a), (1, b)),
                                           "stroke": "none"},
                                          {"circle": [1150, 120, 60], "fill": "sun_glow@0.6", "stroke": "none"},
                                          {"circle": [1150, 120, 40], "fill": "sun", "stroke": "none"})
+    for z in range(12):
         keys.append({"frame": z + 1, "children": [inst("pl_sky_%d" % (z + 1))]})
-    s["pl_background"] = {"frames": 10, "autoplay": False, "layers": [{"name": "sky", "keys": keys}]}
+    s["pl_background"] = {"frames": 12, "autoplay": False, "layers": [{"name": "sky", "keys": keys}]}
     return s
 
 

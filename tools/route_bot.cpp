@@ -1,0 +1,590 @@
+// The route bot: finds a way through a level on the game's own level rules
+// and writes it as a scenario of key presses (tests/levels/route_LLL-D.scn)
+// that plays the real game headless from the level's start to the finish,
+// with every coin, every enemy, every secret, no damage and time to spare.
+//
+// It searches with a beam over macro actions (run on, jump now, jump again
+// in the air, dash, stand and wait), each a few frames long, scoring states
+// by progress and by what they collected. A level it cannot prove fails,
+// naming the segment (from the map's "notes" layer) where the best attempt
+// stopped.
+//
+//   bm_route_bot --levels assets/levels --out tests/levels 4-11
+//   bm_route_bot --map FILE --level 99 --out DIR      (one map, both difficulties)
+//   bm_route_bot ... --difficulty 0                   (only normal)
+//   bm_route_bot ... --windows    (also check each press's timing window:
+//                                  8 frames either way on normal, 4 on hard)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "adventure/level_map.hpp"
+#include "adventure/level_rules.hpp"
+#include "core/data.hpp"
+#include "engine/assets.hpp"
+#include "engine/node.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sound.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRight = 39, kSpace = 32, kE = 69;
+// Frames from `goto platformer` to the first key the route presses: the
+// scenario's start (wait 3s, the start panel's two taps, 30 frames) .
+constexpr int kPreroll = 132;
+constexpr const char* kStart =
+    "wait 3s\ntap platform/loading_screen/play_button\nframes 8\ntap platform/loading_screen/tap\nframes 30\n";
+
+struct NoEvents : level::RunEvents {};
+NoEvents gNoEvents;
+
+struct KeyEvent {
+    int frame;  // frames since the route began, applied before that frame runs
+    bool down;
+    int code;
+};
+
+struct Trail {  // the inputs of a state, shared with its ancestors
+    std::shared_ptr<const Trail> parent;
+    std::vector<KeyEvent> events;
+};
+
+struct State {
+    level::LevelRun run;
+    bool rightKey = false;  // the key as held, whatever the rules made of it
+    int frame = 0;
+    double score = 0;
+    std::shared_ptr<const Trail> trail;
+    explicit State(const level::LevelRun& r) : run(r) {}
+};
+
+void key(level::LevelRun& run, bool down, int code) {
+    // As the level screen's key handlers: presses only while the run is live.
+    if (down) {
+        if (run.finished) return;
+        if (code == kRight) run.pressRight();
+        if (code == kSpace) run.pressJump();
+        if (code == kE) run.pressDash();
+    } else {
+        if (code == kRight && run.rightPressed) run.releaseRight();
+        if (code == kSpace) run.releaseJump();
+        if (code == kE) run.releaseDash();
+    }
+}
+
+void frame(level::LevelRun& run, int& frameNo) {
+    run.moveThings();
+    if (!run.finished) run.gameLoop();
+    ++frameNo;
+    if (frameNo % 30 == 0) run.clockTick();
+}
+
+// A macro: key events at frames relative to its start, and its length.
+struct Macro {
+    const char* name;
+    std::vector<std::tuple<int, bool, int>> keys;
+    int length;
+};
+
+std::vector<Macro> macros(const State& s) {
+    const int step = 2;
+    std::vector<Macro> out;
+    std::vector<std::tuple<int, bool, int>> hold;
+    if (!s.run.rightPressed) {
+        if (s.rightKey) hold.emplace_back(0, false, kRight);
+        hold.emplace_back(0, true, kRight);
+    }
+    Macro run{"run", hold, step};
+    out.push_back(run);
+    if (!s.run.inAir || !s.run.doubleJumped) {
+        Macro jump{"jump", hold, step};
+        jump.keys.emplace_back(0, true, kSpace);
+        jump.keys.emplace_back(1, false, kSpace);
+        out.push_back(jump);
+    }
+    if (!s.run.dashing && s.run.dashCount < 12) {
+        Macro dash{"dash", hold, step};
+        dash.keys.emplace_back(0, true, kE);
+        dash.keys.emplace_back(1, false, kE);
+        out.push_back(dash);
+    }
+    Macro wait{"wait", {}, step};
+    if (s.rightKey) wait.keys.emplace_back(0, false, kRight);
+    out.push_back(wait);
+    return out;
+}
+
+double scoreOf(const level::LevelRun& r) {
+    return -r.wx + 500.0 * r.coinsCollected + 900.0 * r.enemiesDefeated + 1500.0 * r.secretsFound;
+}
+
+std::unique_ptr<State> apply(const State& s, const Macro& m) {
+    auto n = std::make_unique<State>(s.run);
+    n->rightKey = s.rightKey;
+    n->frame = s.frame;
+    auto trail = std::make_shared<Trail>();
+    trail->parent = s.trail;
+    for (int f = 0; f < m.length; ++f) {
+        for (const auto& [at, down, code] : m.keys) {
+            if (at != f) continue;
+            key(n->run, down, code);
+            if (code == kRight) n->rightKey = down;
+            trail->events.push_back({n->frame, down, code});
+        }
+        frame(n->run, n->frame);
+        if (n->run.finished || n->run.life < 5) break;
+    }
+    n->trail = std::move(trail);
+    n->score = scoreOf(n->run);
+    return n;
+}
+
+std::vector<KeyEvent> eventsOf(const std::shared_ptr<const Trail>& t) {
+    std::vector<const Trail*> chain;
+    for (const Trail* p = t.get(); p; p = p->parent.get()) chain.push_back(p);
+    std::vector<KeyEvent> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        out.insert(out.end(), (*it)->events.begin(), (*it)->events.end());
+    return out;
+}
+
+// ---------------------------------------------------------------- the art's boxes
+
+struct Art {
+    level::ArtBoxes boxes;
+    level::HorseBoxes horse;
+};
+
+Art readArt(eng::Runtime& rt) {
+    Art a;
+    auto cache = std::make_shared<std::map<std::string, std::array<level::Rect, 3>>>();
+    eng::Runtime* r = &rt;
+    auto get = [r, cache](const std::string& cls) -> std::array<level::Rect, 3> {
+        auto it = cache->find(cls);
+        if (it != cache->end()) return it->second;
+        const level::ArtBoxes d = level::ArtBoxes::defaults();
+        std::array<level::Rect, 3> out = {d.hitbox(cls), d.reach(cls), d.extent(cls)};
+        const std::string symbol = "lvl_" + cls;
+        if (r->assets.symbol(symbol)) {
+            auto sample = r->instantiate(symbol);
+            if (eng::Node* n = sample->child(cls == "Coin" ? "small_hitbox" : "hitbox")) out[0] = n->bounds(sample.get());
+            if (eng::Node* n = sample->child("big_hitbox")) out[1] = n->bounds(sample.get());
+            out[2] = sample->bounds(sample.get());
+        }
+        return (*cache)[cls] = out;
+    };
+    a.boxes.hitbox = [get](const std::string& cls) { return get(cls)[0]; };
+    a.boxes.reach = [get](const std::string& cls) { return get(cls)[1]; };
+    a.boxes.extent = [get](const std::string& cls) { return get(cls)[2]; };
+    auto screen = rt.instantiate("PlatformScreen");
+    eng::Node* horse = screen->child("horse");
+    if (!horse) throw std::runtime_error("the level screen's art has no horse");
+    auto read = [&](const char* name, level::Rect& into) {
+        if (eng::Node* n = horse->child(name)) {
+            const level::Rect b = n->bounds(screen.get());
+            into = {b.x - level::kHorseOrigin.x, b.y - level::kHorseOrigin.y, b.w, b.h};
+        }
+    };
+    read("obj_hitbox", a.horse.body);
+    read("terrain_hitbox", a.horse.feet);
+    read("overhead_hitbox", a.horse.head);
+    read("nojump_hitbox", a.horse.noJump);
+    const level::Rect whole = horse->bounds(screen.get());
+    a.horse.whole = {whole.x - level::kHorseOrigin.x, whole.y - level::kHorseOrigin.y, whole.w, whole.h};
+    return a;
+}
+
+// ---------------------------------------------------------------- segments
+
+struct Segment {
+    std::string name;
+    double x0, x1;
+};
+
+std::vector<Segment> segmentsOf(const fs::path& file, int difficulty) {
+    std::vector<Segment> out;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object() || !doc.contains("layers")) return out;
+    for (const auto& layer : doc["layers"]) {
+        if (layer.value("name", "") != "notes" || !layer.contains("objects")) continue;
+        for (const auto& o : layer["objects"]) {
+            int d = 0;
+            if (o.contains("properties"))
+                for (const auto& p : o["properties"])
+                    if (p.value("name", "") == "difficulty") d = p.value("value", 0);
+            if (d != difficulty) continue;
+            const double x = o.value("x", 0.0);
+            out.push_back({o.value("name", ""), x, x + o.value("width", 0.0)});
+        }
+    }
+    return out;
+}
+
+std::string segmentAt(const std::vector<Segment>& segs, double x) {
+    for (const Segment& s : segs)
+        if (x >= s.x0 && x < s.x1) return "\"" + s.name + "\" (x " + std::to_string(int(s.x0)) + " to " +
+                                           std::to_string(int(s.x1)) + ")";
+    return "at x " + std::to_string(int(x));
+}
+
+// ---------------------------------------------------------------- the search
+
+struct Result {
+    bool ok = false;
+    std::string why;
+    double missedAt = -1;  // where the first coin or enemy left behind was
+    std::vector<KeyEvent> events;
+    int frames = 0;
+    level::LevelRun* end = nullptr;
+    std::unique_ptr<State> best;
+    std::vector<std::pair<int, std::pair<double, double>>> checks;  // frame, world offset
+};
+
+bool fullStars(const level::LevelRun& r) {
+    return r.life == 5 && r.coinsCollected == r.totalCoins && r.enemiesDefeated == r.totalEnemies &&
+           r.secretsFound == r.totalSecrets;
+}
+
+Result search(const level::LevelRun& start, int beamWidth, int frameBudget) {
+    Result res;
+    auto root = std::make_unique<State>(start);
+    int f = 0;
+    for (int i = 0; i < kPreroll; ++i) frame(root->run, f);
+    root->frame = 0;
+    root->score = scoreOf(root->run);
+    std::vector<std::unique_ptr<State>> beam;
+    beam.push_back(std::move(root));
+    std::unique_ptr<State> furthest;
+    std::unique_ptr<State> finishedShort;
+    while (!beam.empty()) {
+        std::vector<std::unique_ptr<State>> next;
+        for (const auto& s : beam)
+            for (const Macro& m : macros(*s)) {
+                auto n = apply(*s, m);
+                if (n->run.life < 5 || n->run.dead) continue;
+                if (n->run.finished) {
+                    if (fullStars(n->run)) {
+                        res.ok = true;
+                        res.best = std::move(n);
+                        return res;
+                    }
+                    if (!finishedShort || n->score > finishedShort->score) finishedShort = std::move(n);
+                    continue;
+                }
+                if (n->frame > frameBudget) continue;
+                next.push_back(std::move(n));
+            }
+        std::sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a->score > b->score; });
+        std::set<std::tuple<long, long, long, int, int, int, int>> seen;
+        beam.clear();
+        for (auto& n : next) {
+            const level::LevelRun& r = n->run;
+            auto k = std::make_tuple(std::lround(r.wx), std::lround(r.wy * 4), std::lround(r.airSpeed * 4),
+                                     (r.inAir ? 1 : 0) | (r.doubleJumped ? 2 : 0) | (r.dashing ? 4 : 0) |
+                                         (r.rightPressed ? 8 : 0),
+                                     r.dashCount, r.coinsCollected * 1000 + r.enemiesDefeated * 10 + r.secretsFound,
+                                     r.minDashCount);
+            if (!seen.insert(k).second) continue;
+            if (!furthest || -n->run.wx > -furthest->run.wx) furthest = std::make_unique<State>(*n);
+            beam.push_back(std::move(n));
+            if (static_cast<int>(beam.size()) >= beamWidth) break;
+        }
+    }
+    if (finishedShort) {
+        const level::LevelRun& r = finishedShort->run;
+        std::ostringstream why;
+        why << "reached the finish with only " << r.coinsCollected << "/" << r.totalCoins << " coins, "
+            << r.enemiesDefeated << "/" << r.totalEnemies << " enemies, " << r.secretsFound << "/" << r.totalSecrets
+            << " secrets";
+        // Name where the first thing left behind was.
+        double missed = -1;
+        for (const auto& h : r.of(level::HolderKind::Coin))
+            for (const auto& t : h.things)
+                if (!t.gone && (missed < 0 || t.x + h.x < missed)) missed = t.x + h.x;
+        for (const auto& h : r.of(level::HolderKind::Special))
+            for (const auto& t : h.things)
+                if (t.kind == level::Kind::Enemy && !t.patrol.dead && (missed < 0 || t.x + h.x < missed))
+                    missed = t.x + h.x;
+        if (missed >= 0) why << "; the first left behind at x " << static_cast<int>(missed);
+        res.missedAt = missed;
+        res.why = why.str();
+        res.best = std::move(finishedShort);
+    } else {
+        res.why = "no way on";
+        res.best = std::move(furthest);
+    }
+    return res;
+}
+
+// Replays the inputs and notes the world offset every `every` frames, so the
+// scenario can check that the real game runs the same way.
+std::vector<std::pair<int, std::pair<double, double>>> replay(const level::LevelRun& start,
+                                                               const std::vector<KeyEvent>& events, int every,
+                                                               int& lastFrame) {
+    level::LevelRun run(start);
+    int f = 0;
+    for (int i = 0; i < kPreroll; ++i) frame(run, f);
+    f = 0;
+    size_t e = 0;
+    std::vector<std::pair<int, std::pair<double, double>>> out;
+    while (!run.finished && f < 100000) {
+        while (e < events.size() && events[e].frame == f) {
+            key(run, events[e].down, events[e].code);
+            ++e;
+        }
+        frame(run, f);
+        if (f % every == 0 && !run.finished) out.push_back({f, {run.wx, run.wy}});
+    }
+    lastFrame = f;
+    return out;
+}
+
+// Plays the inputs on a fresh run; true when it wins with every star within
+// `budget` frames.
+bool wins(const level::LevelRun& start, std::vector<KeyEvent> events, int budget) {
+    std::stable_sort(events.begin(), events.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+    level::LevelRun run(start);
+    int f = 0;
+    for (int i = 0; i < kPreroll; ++i) frame(run, f);
+    f = 0;
+    size_t e = 0;
+    while (!run.finished && f <= budget && run.life == 5) {
+        while (e < events.size() && events[e].frame <= f) {
+            key(run, events[e].down, events[e].code);
+            ++e;
+        }
+        frame(run, f);
+    }
+    return run.finished && fullStars(run) && f <= budget;
+}
+
+// Timing windows: for each press (a key down with its key up), how many
+// frames earlier and later it may come with the route still winning. Returns
+// the tightest window (earlier + later + 1) and names its press.
+int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& events, int budget, int reach,
+                   std::string& which) {
+    int tightest = 2 * reach + 1;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].down) continue;
+        size_t up = events.size();
+        for (size_t j = i + 1; j < events.size(); ++j)
+            if (!events[j].down && events[j].code == events[i].code) {
+                up = j;
+                break;
+            }
+        auto shifted = [&](int by) {
+            std::vector<KeyEvent> moved = events;
+            moved[i].frame = std::max(0, moved[i].frame + by);
+            if (up < moved.size()) moved[up].frame = std::max(moved[i].frame + 1, moved[up].frame + by);
+            return wins(start, moved, budget);
+        };
+        int early = 0, late = 0;
+        while (early < reach && shifted(-(early + 1))) ++early;
+        while (late < reach && shifted(late + 1)) ++late;
+        const int window = early + late + 1;
+        if (window < tightest) {
+            tightest = window;
+            const char* k = events[i].code == kRight ? "right" : events[i].code == kSpace ? "space" : "E";
+            which = std::string(k) + " at frame " + std::to_string(events[i].frame) + " (" + std::to_string(early) +
+                    " earlier, " + std::to_string(late) + " later)";
+        }
+    }
+    return tightest;
+}
+
+std::string num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+void writeRoute(const fs::path& out, int level, int difficulty, const level::LevelRun& start,
+                const std::vector<KeyEvent>& events, const level::LevelRun& end, int timeLimit) {
+    int last = 0;
+    const auto checks = replay(start, events, 60, last);
+    const std::string layer = "platform/Under" + std::to_string(level) + "-" + std::to_string(difficulty);
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%03d-%d", level, difficulty);
+    std::ofstream f(out);
+    f << "# Route through level " << level << (difficulty ? " on hard" : " on normal")
+      << ", found by tools/route_bot.cpp: from the start to the finish with every coin,\n"
+      << "# enemy and secret, no damage and time to spare. Regenerate it when the level or the physics change.\n"
+      << "launch\nwait 3s\nset currentLevel " << level << "\nset currentDifficulty " << difficulty
+      << "\nset currentZone " << Data::zoneOfLevel(level) << "\ngoto platformer\n"
+      << kStart;
+    int at = 0;
+    size_t c = 0;
+    auto runTo = [&](int target) {
+        while (at < target) {
+            int stop = target;
+            if (c < checks.size() && checks[c].first < stop) stop = checks[c].first;
+            if (stop > at) {
+                f << "frames " << (stop - at) << "\n";
+                at = stop;
+            }
+            if (c < checks.size() && checks[c].first == at) {
+                f << "log route " << tag << " frame " << at << "\n"
+                  << "expect node " << layer << " x == " << num(checks[c].second.first) << "\n"
+                  << "expect node " << layer << " y == " << num(checks[c].second.second) << "\n";
+                ++c;
+            }
+        }
+    };
+    for (size_t e = 0; e < events.size(); ++e) {
+        runTo(events[e].frame);
+        f << "key " << (events[e].down ? "down " : "up ") << events[e].code << "\n";
+    }
+    runTo(last);
+    f << "# The finish, frame " << last << " (" << num(last / 30.0) << " s of " << timeLimit << ")\n"
+      << "log route " << tag << " at the finish\n"
+      << "expect node platform/horse label == \"rear\"\n"
+      << "expect node platform/lifebar frame == 6\n"
+      << "expect node platform/coins_text text == \"" << end.totalCoins << "\"\n"
+      << "expect sound \"EnemyDeathSound\" played == " << end.totalEnemies << "\n"
+      << "expect sound \"SecretLevelSound\" played == " << end.totalSecrets << "\n"
+      << "expect node platform/time/text text != \"0:00\"\n"
+      << "wait 2s\n"
+      << "# results: expect starsReceivedOnLastLevel == " << (difficulty ? 10 : 5) << "\n";
+}
+
+std::vector<int> parseLevels(const std::vector<std::string>& args) {
+    std::vector<int> out;
+    for (const std::string& a : args) {
+        const size_t dash = a.find('-');
+        if (dash == std::string::npos) {
+            out.push_back(std::atoi(a.c_str()));
+        } else {
+            for (int n = std::atoi(a.substr(0, dash).c_str()); n <= std::atoi(a.substr(dash + 1).c_str()); ++n)
+                out.push_back(n);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path levelsDir = "assets/levels", outDir, mapFile;
+    int onlyLevel = 0, onlyDifficulty = -1, beam = 96;
+    bool windows = false;  // also measure each press's timing window
+    std::vector<std::string> levelArgs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "route_bot: " << a << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--levels") levelsDir = next();
+        else if (a == "--out") outDir = next();
+        else if (a == "--map") mapFile = next();
+        else if (a == "--level") onlyLevel = std::atoi(next().c_str());
+        else if (a == "--difficulty") onlyDifficulty = std::atoi(next().c_str());
+        else if (a == "--beam") beam = std::atoi(next().c_str());
+        else if (a == "--windows") windows = true;
+        else levelArgs.push_back(a);
+    }
+    if (outDir.empty() || (mapFile.empty() && levelArgs.empty())) {
+        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] LEVELS...\n"
+                     "       bm_route_bot --map FILE --level N --out DIR\n";
+        return 2;
+    }
+    fs::create_directories(outDir);
+
+    eng::RuntimeConfig config;
+    config.sound = eng::makeSilentBackend();
+    eng::Runtime rt(std::move(config));
+    eng::AssetDirs dirs = eng::defaultAssetDirs();
+    dirs.sounds.clear();
+    rt.assets.loadAll(dirs, true);
+    const Art art = readArt(rt);
+
+    std::vector<std::pair<int, fs::path>> jobs;
+    if (!mapFile.empty()) {
+        jobs.push_back({onlyLevel, mapFile});
+    } else {
+        for (int n : parseLevels(levelArgs)) jobs.push_back({n, levelsDir / level::levelFileName(n)});
+    }
+    int failed = 0, narrow = 0;
+    std::vector<double> times;
+    for (const auto& [number, file] : jobs) {
+        std::vector<std::string> problems;
+        auto map = level::loadLevelMap(file, problems);
+        if (!map) {
+            std::cerr << "route_bot: " << file.string() << " is refused:\n";
+            for (const auto& p : problems) std::cerr << "  " << p << "\n";
+            ++failed;
+            continue;
+        }
+        for (int d = 0; d < 2; ++d) {
+            if (onlyDifficulty >= 0 && d != onlyDifficulty) continue;
+            const auto t0 = std::chrono::steady_clock::now();
+            Data::currentLevel = number;
+            Data::currentDifficulty = d;
+            Data::currentZone = Data::zoneOfLevel(number);
+            level::LevelRun start(map->sides[d], art.boxes, art.horse, gNoEvents);
+            const int limit = number >= 0 && number < static_cast<int>(Data::totalTimeArray.size())
+                                  ? Data::totalTimeArray[number]
+                                  : 250;
+            start.totalTime = start.timeLeft = limit;
+            // The proving route keeps well inside the clock: 40% on normal, 55% on hard.
+            const int budget = static_cast<int>(limit * 30 * (d ? 0.55 : 0.40));
+            Result r = search(start, beam, budget);
+            const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            times.push_back(secs);
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "%03d-%d", number, d);
+            if (!r.ok) {
+                const double x = r.missedAt >= 0 ? r.missedAt : r.best ? level::kHorseOrigin.x - r.best->run.wx : 0;
+                std::cout << "route " << tag << ": FAILED, " << r.why << "; stopped in segment "
+                          << segmentAt(segmentsOf(file, d), x) << " (" << secs << " s)\n";
+                ++failed;
+                continue;
+            }
+            const auto events = eventsOf(r.best->trail);
+            if (windows) {
+                // A press must allow 8 frames either way on normal, 4 on hard.
+                const int need = d ? 4 : 8;
+                std::string which;
+                const int w = tightestWindow(start, events, budget, need, which);
+                const bool wide = w >= 2 * need + 1;
+                std::cout << "route " << tag << ": tightest window " << w << " frames, " << which
+                          << (wide ? "" : " -- below the required window") << "\n";
+                if (!wide) ++narrow;
+            }
+            writeRoute(outDir / ("route_" + std::string(tag) + ".scn"), number, d, start, events, r.best->run, limit);
+            std::cout << "route " << tag << ": " << r.best->frame << " frames (" << r.best->frame / 30.0 << " s of "
+                      << limit << "), " << r.best->run.totalCoins << " coins, " << r.best->run.totalEnemies
+                      << " enemies, " << r.best->run.totalSecrets << " secrets (" << secs << " s)\n";
+        }
+    }
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        double total = 0;
+        for (double t : times) total += t;
+        std::cout << "search time: p50 " << times[times.size() / 2] << " s, max " << times.back() << " s, total "
+                  << total << " s\n";
+    }
+    if (windows) std::cout << narrow << " route(s) with a window below the required one\n";
+    return failed || narrow ? 1 : 0;
+}
