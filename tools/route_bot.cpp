@@ -462,7 +462,12 @@ void writeRoute(const fs::path& out, int level, int difficulty, const level::Lev
       << "expect sound \"SecretLevelSound\" played == " << end.totalSecrets << "\n"
       << "expect node platform/time/text text != \"0:00\"\n"
       << "wait 2s\n"
-      << "# results: expect starsReceivedOnLastLevel == " << (difficulty ? 10 : 5) << "\n";
+      << "# The win screen has raised all five records on this difficulty.\n"
+      << "expect node platform/winScreen visible == true\n";
+    for (const char* record : {"coinsCollectedArray", "secretFoundArray", "noDamageArray", "enemiesDefeatedArray",
+                               "finishedOnTimeArray"})
+        f << "expect " << record << "[" << level << "] == " << difficulty + 1 << "\n";
+    f << "expect starsReceivedOnLastLevel == " << (difficulty ? 10 : 5) << "\n";
 }
 
 std::vector<int> parseLevels(const std::vector<std::string>& args) {
