@@ -25,9 +25,8 @@ from pathlib import Path
 sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from toollib import cli, jsonout  # noqa: E402
-from toollib.geom import pts, star_poly  # noqa: E402
-
-OUT = "outline"
+from toollib.geom import star_poly  # noqa: E402
+from gen_minigame_art import OUT, P, clip, grad, inst, radial, shape, text  # noqa: E402
 
 PALETTE = {
     "dr_wall_top": "#ffe7c4",
@@ -53,52 +52,6 @@ TUTORIAL_FRAMES = [
     "Super! Now the next one!",
     "Listen well, then play it back!",
 ]
-
-
-def P(poly):
-    return pts(poly, digits=1, zero=0)
-
-
-def text(size, width, height, colour="white", align="centre", outline=OUT, outline_width=5, value=""):
-    t = {"kind": "text", "text": value, "size": size, "color": colour, "align": align,
-         "width": width, "height": height}
-    if outline:
-        t["outline"] = outline
-        t["outlineWidth"] = outline_width
-    return t
-
-
-def shape(paths, **kw):
-    s = {"kind": "shape", "paths": paths}
-    s.update(kw)
-    return s
-
-
-def clip(children, **kw):
-    c = {"autoplay": False, "children": children}
-    c.update(kw)
-    return c
-
-
-def inst(symbol, name=None, x=0, y=0, **kw):
-    i = {"symbol": symbol}
-    if name:
-        i["name"] = name
-    if x:
-        i["x"] = round(x, 1)
-    if y:
-        i["y"] = round(y, 1)
-    i.update(kw)
-    return i
-
-
-def grad(x0, y0, x1, y1, *stops):
-    n = len(stops) - 1
-    return {"linear": [x0, y0, x1, y1], "stops": [[round(i / n, 3), c] for i, c in enumerate(stops)]}
-
-
-def radial(cx, cy, r0, r1, inner, outer):
-    return {"radial": [cx, cy, r0, r1], "stops": [[0, inner], [1, outer]]}
 
 
 def note_icon(x, y, s, colour):

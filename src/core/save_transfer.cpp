@@ -27,23 +27,17 @@ constexpr std::uintmax_t kMaxImportBytes = 4u * 1024 * 1024;
 fs::path storeFile(const fs::path& dataDir) { return dataDir / (std::string(Data::kStoreName) + ".db"); }
 fs::path backupDir(const fs::path& dataDir) { return dataDir / "backups"; }
 
-std::string localDate(int64_t seconds) {
+// The local date or time of `seconds` in a strftime format.
+std::string localStamp(int64_t seconds, const char* format) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+    char text[32];
+    std::strftime(text, sizeof text, format, &tm);
     return text;
 }
-
-std::string localTime(int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%H%M%S", &tm);
-    return text;
-}
+std::string localDate(int64_t seconds) { return localStamp(seconds, "%Y-%m-%d"); }
+std::string localTime(int64_t seconds) { return localStamp(seconds, "%H%M%S"); }
 
 // Backups are named by date (and time), so their names sort oldest first.
 std::vector<fs::path> backups(const fs::path& dataDir) {
