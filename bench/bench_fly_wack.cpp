@@ -15,6 +15,8 @@
 //     taskset -c 0 build/release/bm_bench --benchmark_filter='Fly|Wack'
 #include <benchmark/benchmark.h>
 
+#include "bench_support.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -35,84 +37,23 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::Times;
 constexpr int kTwoMinutes = 30 * 120;
 
-const eng::AssetLibrary& library() {
-    static const eng::AssetLibrary lib = [] {
-        eng::AssetLibrary l;
-        l.loadAll(eng::defaultAssetDirs(), /*strict=*/false);
-        return l;
-    }();
-    return lib;
-}
-
 // The game launched and moved to minigame N.
-class Game {
+class Game : public bench_support::LaunchedGame {
 public:
-    Game(int n, eng::RenderQuality quality) : n_(n) {
-        eng::log::setMinLevel(eng::log::Level::Error);
-        const auto dir = std::filesystem::temp_directory_path() / "bm_bench_fly_wack";
-        std::filesystem::remove_all(dir);
-        eng::RuntimeConfig cfg;
-        cfg.dataDir = dir;
-        cfg.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        cfg.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(cfg));
-        rt->assets = library();
-        game = makeGame();
-        game->seed(1);
-        game->registerClasses(rt->registry);
-        main = &game->launch(*rt);
-        MainClass::firstTimeInGame = true;
-        open();
-        rt->renderer().setQuality(quality);
-        rt->renderer().renderFrame(rt->stage());
-    }
-    ~Game() {
-        game->shutdown();
-        rt.reset();
-    }
+    Game(int n, eng::RenderQuality quality) : LaunchedGame("bm_bench_fly_wack", quality), n_(n) { open(); }
     // The minigame's frame; once on it, "restart" builds it anew.
-    void open() {
-        Data::currentMinigame = n_;
-        game->gotoLabel(main->find("minigame") ? "restart" : "minigame_" + std::to_string(n_));
-        rt->step();
-    }
-    template <class T> T* engine() { return main->find("minigame")->behaviourAs<T>(); }
-
-    std::unique_ptr<eng::Runtime> rt;
-    std::unique_ptr<eng::GameHooks> game;
-    eng::Clip* main = nullptr;
+    void open() { openMinigame(n_); }
+    template <class T> T* engine() { return minigame<T>(); }
 
 private:
     int n_;
 };
 
-struct Times {
-    std::vector<double> ms;
-    void add(Clock::duration d) { ms.push_back(std::chrono::duration<double, std::milli>(d).count()); }
-    double at(double q) {
-        if (ms.empty()) return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
-    }
-    void report(benchmark::State& state, const char* name) {
-        state.counters[std::string(name) + "_p50_ms"] = at(0.5);
-        state.counters[std::string(name) + "_p99_ms"] = at(0.99);
-    }
-};
-
-void frame(Game& g, Times& logic, Times& render) {
-    auto t0 = Clock::now();
-    g.rt->step();
-    auto t1 = Clock::now();
-    g.rt->renderer().renderFrame(g.rt->stage());
-    benchmark::DoNotOptimize(g.rt->renderer().framePixels());
-    auto t2 = Clock::now();
-    logic.add(t1 - t0);
-    render.add(t2 - t1);
-}
+void frame(Game& g, Times& logic, Times& render) { bench_support::timedFrame(*g.rt, logic, render); }
 
 // The y the pony should keep: the middle of the next gap ahead of it.
 double gapAhead(Game& g) {

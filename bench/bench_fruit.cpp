@@ -14,6 +14,8 @@
 //     taskset -c 0 build/release/bm_bench --benchmark_filter='Fruit|Balloon'
 #include <benchmark/benchmark.h>
 
+#include "bench_support.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -35,79 +37,20 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-const eng::AssetLibrary& library() {
-    static const eng::AssetLibrary lib = [] {
-        eng::AssetLibrary l;
-        l.loadAll(eng::defaultAssetDirs(), /*strict=*/false);
-        return l;
-    }();
-    return lib;
-}
+using bench_support::Clock;
+using bench_support::Times;
 
 // The game launched and moved to minigame `n`.
-class Game {
+class Game : public bench_support::LaunchedGame {
 public:
-    Game(eng::RenderQuality quality, int n) {
-        eng::log::setMinLevel(eng::log::Level::Error);
-        const auto dir = std::filesystem::temp_directory_path() / "bm_bench_fruit";
-        std::filesystem::remove_all(dir);
-        eng::RuntimeConfig cfg;
-        cfg.dataDir = dir;
-        cfg.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        cfg.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(cfg));
-        rt->assets = library();
-        game = makeGame();
-        game->seed(1);
-        game->registerClasses(rt->registry);
-        main = &game->launch(*rt);
-        MainClass::firstTimeInGame = true;
-        Data::currentMinigame = n;
-        game->gotoLabel("minigame_" + std::to_string(n));
-        rt->renderer().setQuality(quality);
-        rt->renderer().renderFrame(rt->stage());
-    }
-    ~Game() {
-        game->shutdown();
-        rt.reset();
-    }
+    Game(eng::RenderQuality quality, int n) : LaunchedGame("bm_bench_fruit", quality) { openMinigame(n); }
     template <class T>
     T& screen() {
-        return *main->find("minigame")->behaviourAs<T>();
-    }
-
-    std::unique_ptr<eng::Runtime> rt;
-    std::unique_ptr<eng::GameHooks> game;
-    eng::Clip* main = nullptr;
-};
-
-struct Times {
-    std::vector<double> ms;
-    void add(Clock::duration d) { ms.push_back(std::chrono::duration<double, std::milli>(d).count()); }
-    double at(double q) {
-        if (ms.empty()) return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
-    }
-    void report(benchmark::State& state, const std::string& name) {
-        state.counters[name + "_p50_ms"] = at(0.5);
-        state.counters[name + "_p99_ms"] = at(0.99);
-        state.counters[name + "_max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+        return *minigame<T>();
     }
 };
 
-void frame(Game& g, Times& logic, Times& render) {
-    auto t0 = Clock::now();
-    g.rt->step();
-    auto t1 = Clock::now();
-    g.rt->renderer().renderFrame(g.rt->stage());
-    benchmark::DoNotOptimize(g.rt->renderer().framePixels());
-    auto t2 = Clock::now();
-    logic.add(t1 - t0);
-    render.add(t2 - t1);
-}
+void frame(Game& g, Times& logic, Times& render) { bench_support::timedFrame(*g.rt, logic, render); }
 
 // Keeps fruit slicing at its busiest: six fruits every 0.4 s (a side group
 // and a wave), no bombs, no misses, a pressed pointer circling, and twelve

@@ -12,6 +12,8 @@
 //     taskset -c 0 build/release/bm_bench --benchmark_filter=Minigame
 #include <benchmark/benchmark.h>
 
+#include "bench_support.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -31,89 +33,20 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-const eng::AssetLibrary& library() {
-    static const eng::AssetLibrary lib = [] {
-        eng::AssetLibrary l;
-        l.loadAll(eng::defaultAssetDirs(), /*strict=*/false);
-        return l;
-    }();
-    return lib;
-}
+using bench_support::Clock;
+using bench_support::Times;
 
 // The game launched and moved to find the coin.
-class Game {
+class Game : public bench_support::LaunchedGame {
 public:
-    explicit Game(eng::RenderQuality quality) {
-        eng::log::setMinLevel(eng::log::Level::Error);
-        const auto dir = std::filesystem::temp_directory_path() / "bm_bench_minigames";
-        std::filesystem::remove_all(dir);
-        eng::RuntimeConfig cfg;
-        cfg.dataDir = dir;
-        cfg.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        cfg.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(cfg));
-        rt->assets = library();
-        game = makeGame();
-        game->seed(1);
-        game->registerClasses(rt->registry);
-        main = &game->launch(*rt);
-        MainClass::firstTimeInGame = true;
-        Data::currentMinigame = 5;
-        game->gotoLabel("minigame_5");
-        rt->renderer().setQuality(quality);
-        rt->renderer().renderFrame(rt->stage());   // the cache holds the screen
-    }
-    ~Game() {
-        game->shutdown();
-        rt.reset();
-    }
-    AlbaNeagraEngine& engine() { return *main->find("minigame")->behaviourAs<AlbaNeagraEngine>(); }
-    void tap(const std::string& path) {
-        eng::Rect b = main->find(path)->bounds();
-        eng::Point p{b.x + b.w / 2, b.y + b.h / 2};
-        rt->stage().pointerDown(p);
-        rt->step();
-        rt->stage().pointerUp(p);
-        rt->step();
-    }
+    explicit Game(eng::RenderQuality quality) : LaunchedGame("bm_bench_minigames", quality) { openMinigame(5); }
+    AlbaNeagraEngine& engine() { return *minigame<AlbaNeagraEngine>(); }
     void stepUntil(AlbaNeagraEngine::Phase phase) {
         for (int i = 0; i < 4000 && engine().phase() != phase; ++i) rt->step();
     }
-
-    std::unique_ptr<eng::Runtime> rt;
-    std::unique_ptr<eng::GameHooks> game;
-    eng::Clip* main = nullptr;
 };
 
-// Frame times of one part (logic or render) in milliseconds.
-struct Times {
-    std::vector<double> ms;
-    void add(Clock::duration d) { ms.push_back(std::chrono::duration<double, std::milli>(d).count()); }
-    double at(double q) {
-        if (ms.empty()) return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
-    }
-    void report(benchmark::State& state, const char* name) {
-        state.counters[std::string(name) + "_p50_ms"] = at(0.5);
-        state.counters[std::string(name) + "_p99_ms"] = at(0.99);
-        state.counters[std::string(name) + "_max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
-    }
-};
-
-// One frame: the step, then the render, each timed.
-void frame(Game& g, Times& logic, Times& render) {
-    auto t0 = Clock::now();
-    g.rt->step();
-    auto t1 = Clock::now();
-    g.rt->renderer().renderFrame(g.rt->stage());
-    benchmark::DoNotOptimize(g.rt->renderer().framePixels());
-    auto t2 = Clock::now();
-    logic.add(t1 - t0);
-    render.add(t2 - t1);
-}
+void frame(Game& g, Times& logic, Times& render) { bench_support::timedFrame(*g.rt, logic, render); }
 
 void BM_MinigameEndPanelGrowth(benchmark::State& state) {
     Game g(static_cast<eng::RenderQuality>(state.range(0)));
