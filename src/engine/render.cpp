@@ -1043,6 +1043,7 @@ struct Renderer::Impl {
         measured.push_back({});
         if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
         Rect r = ownBox(n, m);
+        const Rect drawn = r;
         double partsArea = r.empty() ? 0 : r.w * r.h;
         uint64_t content = contentOf(n);
         int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
@@ -1065,7 +1066,10 @@ struct Renderer::Impl {
         rec.node = &n;
         rec.m = m;
         rec.plain = own || (n.alpha >= 1 && n.blend == BlendMode::Normal);
-        rec.covers = forScreen && !nested && rec.plain && n.drawing && !n.drawing->paths.empty() && coversScreen(*n.drawing, m);
+        // Only a part whose box reaches past the screen is looked at closely.
+        rec.covers = forScreen && !nested && rec.plain && n.drawing && !n.drawing->paths.empty() && drawn.x <= 0 &&
+                     drawn.y <= 0 && drawn.right() >= kScreenWidth && drawn.bottom() >= kScreenHeight &&
+                     coversScreen(*n.drawing, m);
         rec.box = r;
         rec.span = static_cast<uint32_t>(measured.size() - i);
         rec.content = content;
