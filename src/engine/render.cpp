@@ -1233,25 +1233,16 @@ struct Renderer::Impl {
         cairo_restore(cr);
     }
 
-    // Whether a raster fits in the budget, if need be in place of one no
-    // frame has used for a second (pictures being prepared are used by it
-    // every frame, so they never push each other out).
-    bool roomToPrepare() {
-        if (bytes < limit) return true;
-        auto it = lru.empty() ? cache.end() : cache.find(lru.back());
-        return it != cache.end() && it->second.used < frames - kSweepEvery;
-    }
-
     // Rasterises pictures hidden beneath the occluder (the page under the
     // one shown, the screen beneath a story) until `budgetMs` is spent or
-    // the cache holds only what is in use, so that they show without a cold frame when the
+    // the cache is full (nothing is evicted for them), so that they show without a cold frame when the
     // picture above them goes.
     void prepareHidden(double budgetMs) {
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::duration<double, std::milli>(budgetMs);
         // Nearest beneath the occluder first: the page under the shown one shows next.
         for (size_t i = std::min(occluder, measured.size()); i-- > 0;) {
-            if (!roomToPrepare() || Clock::now() >= until) return;
+            if (bytes >= limit || Clock::now() >= until) return;
             const Measured& rec = measured[i];
             if (!rec.node || !rec.box.intersects(targetBox) || tooSmallToShow(rec.m) ||
                 !(std::abs(rec.m.determinant()) >= kMinDeterminant))
