@@ -81,7 +81,32 @@ void StoryPlayer::showStory() {
 void StoryPlayer::turnCover() {
     coverTurn_.disconnect();
     if (currentPage != 1) return;  // the story was reset meanwhile
-    if (eng::Clip* p0 = page(0)) p0->play();
+    if (eng::Clip* p0 = page(0)) turn(*p0);
+}
+
+void StoryPlayer::turn(eng::Clip& p) {
+    // Every playing clip below the page, the page itself left out.
+    std::vector<eng::Node*> todo;
+    for (const auto& ch : p.children())
+        if (ch) todo.push_back(ch.get());
+    while (!todo.empty()) {
+        eng::Node* n = todo.back();
+        todo.pop_back();
+        if (eng::Clip* c = n->asClip(); c && c->isPlaying()) {
+            c->stop();
+            held_.push_back(c->weak_from_this());
+        }
+        for (const auto& ch : n->children())
+            if (ch) todo.push_back(ch.get());
+    }
+    p.play();
+}
+
+void StoryPlayer::resumeHeldClips() {
+    for (const auto& w : held_)
+        if (auto n = w.lock())
+            if (eng::Clip* c = n->asClip()) c->play();
+    held_.clear();
 }
 
 void StoryPlayer::onSignal(eng::SignalEvent& ev) {
@@ -140,7 +165,7 @@ void StoryPlayer::playNextPage() {
         prev->gotoAndStop(1);
     }
     if (eng::Clip* next = page(currentPage + 1)) next->visible = true;
-    if (eng::Clip* cur = page(currentPage)) cur->play();
+    if (eng::Clip* cur = page(currentPage)) turn(*cur);
     currentPage += 1;
 }
 
@@ -158,6 +183,7 @@ void StoryPlayer::resetPages() {
     if (voice) voice->stop();
     voice.reset();
     endDuck();
+    resumeHeldClips();
     currentPage = 0;
 }
 

@@ -11,11 +11,16 @@
 // come back once no voice has followed for kDuckHoldSeconds (the next page's
 // voice starts sooner, so they stay low through the page turns).
 //
+// While a page turns, the little loops inside it (butterflies, hearts) hold
+// still, so that the renderer turns one raster of the page at rest instead
+// of every layer of it; they play again when the story is reset.
+//
 // The hub and the map share the player and differ only in how a story ends:
 // the player resets the pages first and then calls the ending it was given.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/signal.hpp"
 
@@ -69,6 +74,9 @@ public:
 private:
     eng::Clip* page(int n) const;
     void turnCover();
+    // Plays `p` (its turn), holding the clips inside it still meanwhile.
+    void turn(eng::Clip& p);
+    void resumeHeldClips();
     void endDuck();
     void onSignal(eng::SignalEvent& ev);
 
@@ -81,4 +89,5 @@ private:
     eng::Connection voiceEnd_;
     eng::Connection coverTurn_, duckEnd_;
     bool ducking_ = false;   // this player has the music ducked
+    std::vector<std::weak_ptr<eng::Node>> held_;  // inner clips stopped while their page turns
 };

@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,8 @@ constexpr double kMinDeterminant = 1e-6;            // below it a node draws not
 constexpr int kSweepEvery = 30;                    // frames between sweeps of dead drawings
 constexpr int64_t kIdleFrames = 300;               // rasters unused this long are released (a screen gone)
 constexpr int64_t kSettleFrames = 4;               // a matrix unchanged this long is at rest
+constexpr double kFrameGoalMs = 12;                // a frame cheaper than this prepares hidden pictures
+constexpr double kPrepareMs = 6;                   // for at most this long
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -657,14 +660,16 @@ struct Renderer::Impl {
         return frames - mo.turned < kSettleFrames;
     }
 
-    // Whether a subtree's content has stayed the same for a few frames.
+    // Whether a subtree's content is what the last frame showed (a page
+    // whose inner loops stop as it starts to turn is flattened at once).
     bool contentSteady(const Node& n, uint64_t content) {
         Motion& mo = motion[&n];
+        mo.seen = frames;
         if (mo.content != content) {
             mo.content = content;
             mo.contentChanged = frames;
         }
-        return frames - mo.contentChanged >= 2;
+        return frames - mo.contentChanged >= 1;
     }
 
     // The raster of a picture (drawing or text) for a node drawn with `m`.
@@ -917,7 +922,15 @@ struct Renderer::Impl {
         int parts = 0;         // drawn parts, counted up to 2
         bool erases = false;   // holds an erasing node below its root
         double partsArea = 0;  // the device area of its parts' boxes, overlaps counted again
+        bool plain = true;     // drawn at full alpha with the normal blend
+        bool covers = false;   // its own drawing paints every pixel of the screen opaquely
+        const Node* node = nullptr;
+        Matrix m;              // the node's device matrix
     };
+    // In a frame, the record of the last node whose drawing hides all that is
+    // drawn before it (a full-screen page over the screens beneath), or 0.
+    size_t occluder = 0;
+    bool forScreen = false;  // measuring and drawing the frame itself
     std::vector<Measured> measured;
     size_t cursor = 0;
     Rect targetBox;
@@ -942,6 +955,59 @@ struct Renderer::Impl {
             r = r.united(m.applyBounds({-g, -g, std::max(0.0, f.width) + 2 * g, std::max(0.0, f.height) + 2 * g}));
         }
         return r;
+    }
+
+    static bool opaque(const Paint& p) {
+        if (p.kind == Paint::Kind::Solid) return p.color.a == 255;
+        if (p.kind != Paint::Kind::Linear && p.kind != Paint::Kind::Radial) return false;
+        return !p.stops.empty() &&
+               std::all_of(p.stops.begin(), p.stops.end(), [](const GradientStop& g) { return g.color.a == 255; });
+    }
+    // Whether `d` drawn with `m` paints the whole screen opaquely: one of its
+    // paths is an opaque fill of an upright rectangle reaching past every
+    // edge (by two pixels where its raster is resampled).
+    static bool coversScreen(const Drawing& d, const Matrix& m) {
+        if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+        bool exact = m.a == 1 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+        double margin = exact ? 0 : 2;
+        for (const VectorPath& p : d.paths) {
+            if (!opaque(p.fill) || p.ops.empty()) continue;
+            Rect box;
+            bool straight = true;
+            int moves = 0;
+            for (const PathOp& op : p.ops) {
+                if (op.kind == PathOp::Kind::Close) continue;
+                if (op.kind != PathOp::Kind::Move && op.kind != PathOp::Kind::Line) { straight = false; break; }
+                moves += op.kind == PathOp::Kind::Move;
+                box = box.united({op.p[0].x, op.p[0].y, 1e-9, 1e-9});
+            }
+            if (!straight || moves != 1) continue;
+            // Every point a corner of the box: the path is that rectangle.
+            auto corner = [&](Point q) {
+                return (std::abs(q.x - box.x) < 1e-6 || std::abs(q.x - box.right()) < 1e-6) &&
+                       (std::abs(q.y - box.y) < 1e-6 || std::abs(q.y - box.bottom()) < 1e-6);
+            };
+            if (!std::all_of(p.ops.begin(), p.ops.end(),
+                             [&](const PathOp& op) { return op.kind == PathOp::Kind::Close || corner(op.p[0]); }))
+                continue;
+            Rect r = m.applyBounds(box);
+            if (r.x <= -margin && r.y <= -margin && r.right() >= kScreenWidth + margin &&
+                r.bottom() >= kScreenHeight + margin)
+                return true;
+        }
+        return false;
+    }
+
+    // The last record whose node covers the screen with only plain nodes above it.
+    size_t findOccluder() const {
+        for (size_t k = measured.size(); k-- > 1;) {
+            if (!measured[k].covers) continue;
+            bool plainPath = true;
+            for (size_t i = 0; i < k && plainPath; ++i)
+                if (i + measured[i].span > k && !measured[i].plain) plainPath = false;
+            if (plainPath) return k;
+        }
+        return 0;
     }
 
     static uint64_t mix(uint64_t h, uint64_t v) {
@@ -977,6 +1043,7 @@ struct Renderer::Impl {
         measured.push_back({});
         if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
         Rect r = ownBox(n, m);
+        const Rect drawn = r;
         double partsArea = r.empty() ? 0 : r.w * r.h;
         uint64_t content = contentOf(n);
         int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
@@ -996,6 +1063,13 @@ struct Renderer::Impl {
             partsArea += c.partsArea;
         }
         Measured& rec = measured[i];
+        rec.node = &n;
+        rec.m = m;
+        rec.plain = own || (n.alpha >= 1 && n.blend == BlendMode::Normal);
+        // Only a part whose box reaches past the screen is looked at closely.
+        rec.covers = forScreen && !nested && rec.plain && n.drawing && !n.drawing->paths.empty() && drawn.x <= 0 &&
+                     drawn.y <= 0 && drawn.right() >= kScreenWidth && drawn.bottom() >= kScreenHeight &&
+                     coversScreen(*n.drawing, m);
         rec.box = r;
         rec.span = static_cast<uint32_t>(measured.size() - i);
         rec.content = content;
@@ -1025,7 +1099,9 @@ struct Renderer::Impl {
         if (rec.partsArea < 2 * rec.box.w * rec.box.h) return nullptr;
         std::shared_ptr<const Node> self = n.weak_from_this().lock();
         if (!self) return nullptr;
-        if (!contentSteady(n, rec.content) || !turning(n, m)) return nullptr;
+        // Both are tracked every frame, so that the first frame of a turn is known as one.
+        bool moving = turning(n, m);
+        if (!contentSteady(n, rec.content) || !moving) return nullptr;
         CacheKey key{&n, {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
                      static_cast<int>(quality)};
         key.content = rec.content;
@@ -1059,7 +1135,7 @@ struct Renderer::Impl {
         // Drawn with the drawing state of the frame put aside.
         std::vector<Measured> outer;
         std::swap(outer, measured);
-        size_t outerCursor = cursor;
+        size_t outerCursor = cursor, outerOccluder = occluder;
         Rect outerTarget = targetBox;
         ++nested;
         cairo_t* cr = createContext(s);
@@ -1068,6 +1144,7 @@ struct Renderer::Impl {
         --nested;
         std::swap(outer, measured);
         cursor = outerCursor;
+        occluder = outerOccluder;
         targetBox = outerTarget;
         cairo_surface_flush(s);
         e.surface = s;
@@ -1082,13 +1159,14 @@ struct Renderer::Impl {
         drawMeasured(cr, n, m, alpha, own, target);
     }
     void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
+        occluder = forScreen && !nested ? findOccluder() : 0;
         cursor = 0;
         targetBox = target;
         renderNode(cr, n, m, alpha, own);
     }
 
-    void drawOwnAndChildren(cairo_t* cr, const Node& n, const Matrix& m, double alpha) {
-        if (!tooSmallToShow(m)) {
+    void drawOwnAndChildren(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool ownHidden = false) {
+        if (!ownHidden && !tooSmallToShow(m)) {
             if (n.drawing) drawDrawing(cr, n, n.drawing, m, alpha);
             if (hasGraphics(n)) drawDirect(cr, n.graphics->paths(), nullptr, {}, m, alpha);
             if (const TextField* t = textOf(n)) drawText(cr, *t, m, alpha);
@@ -1110,6 +1188,9 @@ struct Renderer::Impl {
             ~SkipPast() { cursor = end; }
         } skip{cursor, at + rec.span};
         if (!rec.box.intersects(targetBox)) return;  // off the target, collapsed or empty
+        // Hidden beneath a full-screen picture drawn later; its ancestors draw only their children.
+        bool hidden = at < occluder;
+        if (hidden && at + rec.span <= occluder) return;
         // Collapsed to nothing, or so nearly that it would show no pixel: a
         // pattern matrix that steep makes cairo's filters fail for the whole
         // frame surface (a panel growing from scale 0 passes through 1e-9).
@@ -1124,7 +1205,7 @@ struct Renderer::Impl {
         }
         bool group = blend != BlendMode::Normal || (a < 1 && countParts(n, 2) > 1);
         if (!group) {
-            drawOwnAndChildren(cr, n, m, a);
+            drawOwnAndChildren(cr, n, m, a, hidden);
             return;
         }
         const Rect& b = rec.box;
@@ -1150,6 +1231,28 @@ struct Renderer::Impl {
         else
             cairo_paint(cr);
         cairo_restore(cr);
+    }
+
+    // Rasterises pictures hidden beneath the occluder (the page under the
+    // one shown, the screen beneath a story) until `budgetMs` is spent or
+    // the cache is full (nothing is evicted for them), so that they show without a cold frame when the
+    // picture above them goes.
+    void prepareHidden(double budgetMs) {
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration<double, std::milli>(budgetMs);
+        // Nearest beneath the occluder first: the page under the shown one shows next.
+        for (size_t i = std::min(occluder, measured.size()); i-- > 0;) {
+            if (bytes >= limit || Clock::now() >= until) return;
+            const Measured& rec = measured[i];
+            if (!rec.node || !rec.box.intersects(targetBox) || tooSmallToShow(rec.m) ||
+                !(std::abs(rec.m.determinant()) >= kMinDeterminant))
+                continue;
+            const Node& n = *rec.node;
+            if (turning(n, rec.m)) continue;  // a moving picture would want a new raster every frame
+            if (n.drawing && !n.drawing->paths.empty())
+                drawingRaster(n, n.drawing, rec.m);
+            if (const TextField* t = textOf(n)) textRaster(*t, rec.m);
+        }
     }
 
     // Renders `n` into a new transparent surface of the given size.
@@ -1190,16 +1293,22 @@ void Renderer::setFontDir(const std::filesystem::path& dir) {
 }
 
 bool Renderer::renderFrame(const Node& root, uint32_t background) {
+    const auto started = std::chrono::steady_clock::now();
     Impl& im = *impl_;
     const Matrix m = Matrix::translation(-kScreenLeft, 0) * root.localMatrix();
     im.measured.clear();
+    im.forScreen = true;
     im.measure(root, m, false);
     // What the stage draws above itself (the keyboard's focus ring and key
     // hints) is measured after the stage, in its own run of records.
     const Matrix overlayMatrix = Matrix::translation(-kScreenLeft, 0);
     const Node* overlay = root.overlay();
     const size_t overlayAt = im.measured.size();
-    if (overlay) im.measure(*overlay, overlayMatrix, false);
+    if (overlay) {
+        im.forScreen = false;  // the overlay never hides the stage beneath it
+        im.measure(*overlay, overlayMatrix, false);
+        im.forScreen = true;
+    }
     const bool overlayShown = im.measured.size() > overlayAt;
     // Everything drawn leaves its mark in the root's record (content, places,
     // visibility); with the same mark, the same background and no motion
@@ -1207,7 +1316,10 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     uint64_t content = Impl::mix(im.measured.empty() ? 0 : im.measured[0].content, background);
     content = Impl::mix(content, overlayShown ? im.measured[overlayAt].content : 0);
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) content = Impl::mix(content, Impl::bitsOf(v));
-    if (im.shownValid && content == im.shownContent && im.frames - im.lastMotion > kSettleFrames) return false;
+    if (im.shownValid && content == im.shownContent && im.frames - im.lastMotion > kSettleFrames) {
+        im.forScreen = false;
+        return false;
+    }
     im.shownContent = content;
     im.shownValid = true;
     cairo_t* cr = im.createContext(im.frame);
@@ -1223,6 +1335,10 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
         im.targetBox = screen;
         im.renderNode(cr, *overlay, overlayMatrix, 1.0, false);
     }
+    // What the frame hides is prepared in the time a cheap frame leaves.
+    double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (im.occluder > 0 && spent < kFrameGoalMs) im.prepareHidden(std::min(kPrepareMs, kFrameGoalMs - spent));
+    im.forScreen = false;
     cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);

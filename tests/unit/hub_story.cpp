@@ -27,6 +27,7 @@ std::string storyArt(bool pagesHide) {
     return R"({"symbols": {
       "turning": {"frames": 4, "autoplay": false, "actions": {"4": )" + turning + R"(}},
       "final": {"frames": 4, "autoplay": false, "actions": {"4": )" + final + R"(}},
+      "loop": {"frames": 4},
       "skip_button": {"kind": "shape", "paths": [{"rect": [0, 0, 60, 60], "fill": "#ffffff"}]},
       "story": {"frames": 1, "children": [
           {"symbol": "final", "name": "page_2", "visible": false},
@@ -121,6 +122,29 @@ TEST_P(Story, TheCoverStandsStillBeforeItTurns) {
     EXPECT_EQ(page(0).currentFrame(), 1);
     frames(4);
     EXPECT_TRUE(page(0).isPlaying());
+}
+
+// A turning page's inner loops hold still (it turns as one picture) and play
+// again once the story is reset; a clip stopped before stays stopped.
+TEST_P(Story, InnerLoopsHoldStillWhileTheirPageTurns) {
+    auto loop = rt->instantiate("loop", "butterfly");
+    auto still = rt->instantiate("loop", "still");
+    ASSERT_TRUE(loop && still);
+    page(0).addChild(loop);
+    page(0).addChild(still);
+    eng::Clip& butterfly = *loop->asClip();
+    still->asClip()->stop();
+    ASSERT_TRUE(butterfly.isPlaying());
+    player->showStory();
+    frames(kCoverFrames + 2);
+    ASSERT_TRUE(page(0).isPlaying());
+    EXPECT_FALSE(butterfly.isPlaying());
+    const int heldAt = butterfly.currentFrame();
+    frames(2);
+    EXPECT_EQ(butterfly.currentFrame(), heldAt);
+    player->skipStory();
+    EXPECT_TRUE(butterfly.isPlaying());
+    EXPECT_FALSE(still->asClip()->isPlaying());
 }
 
 TEST_P(Story, SkipDuringTheCoverResetsThePages) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/behaviour.hpp"
@@ -628,6 +629,57 @@ TEST_F(RenderTest, TurningClipsAreDrawnFromOneRaster) {
     for (int i = 0; i < 5; ++i) render();  // at rest: part by part again, same picture
     EXPECT_TRUE(isColour(400 - 50, 300 + 35, kRed, 8));
     EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
+}
+
+// What an opaque full-screen picture hides is not drawn; the same picture
+// see-through, faded, tilted or short of an edge hides nothing.
+TEST_F(RenderTest, AFullScreenOpaquePictureHidesWhatLiesBeneath) {
+    auto beneath = std::make_shared<Node>("beneath");
+    beneath->addChild(box(100, 100, 50, 50, kRed));
+    beneath->addChild(box(300, 100, 50, 50, kBlue));
+    stage->addChild(beneath);
+    Paint sky = Paint::solid(kWhite);
+    auto page = shape({rectPath(kScreenLeft, 0, kScreenWidth, kScreenHeight, sky)}, 0, 0, "page");
+    page->addChild(box(500, 100, 50, 50, kRed));  // on the page: drawn
+    stage->addChild(page);
+    render();
+    EXPECT_TRUE(isColour(120, 120, kWhite));
+    EXPECT_TRUE(isColour(520, 120, kRed));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Color under;  // the red box's pixel
+        int tol;
+    };
+    const Case cases[] = {
+        {"faded", [&] { page->alpha = 0.5; }, {255, 128, 128, 255}, 3},
+        {"see-through stop", [&] {
+             Paint g;
+             g.kind = Paint::Kind::Linear;
+             g.from = {0, 0};
+             g.to = {0, 800};
+             g.stops = {{0, kWhite}, {1, {255, 255, 255, 0}}};
+             page->drawing = shape({rectPath(kScreenLeft, 0, kScreenWidth, kScreenHeight, g)})->drawing;
+         }, {255, 220, 220, 255}, 40},
+        {"tilted", [&] { page->rotation = 0.5; }, kWhite, 1},
+        {"short of an edge", [&] { page->x = 200; }, kRed, 1},
+        {"hidden", [&] { page->visible = false; }, kRed, 1},
+    };
+    for (const Case& c : cases) {
+        auto saved = page->drawing;
+        c.change();
+        render();
+        EXPECT_TRUE(isColour(120, 120, c.under, c.tol)) << c.what;
+        page->drawing = saved;
+        page->alpha = 1;
+        page->rotation = 0;
+        page->x = 0;
+        page->visible = true;
+    }
+    render();
+    EXPECT_TRUE(isColour(120, 120, kWhite));
+    EXPECT_TRUE(isColour(320, 120, kWhite));
 }
 
 // A frame that would show nothing new is not drawn; any change to what is
