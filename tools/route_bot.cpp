@@ -56,6 +56,7 @@ struct KeyEvent {
     int frame;  // frames since the route began, applied before that frame runs
     bool down;
     int code;
+    int id = 0;  // which event it was, while presses are moved about
 };
 
 struct Trail {  // the inputs of a state, shared with its ancestors
@@ -407,6 +408,38 @@ int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& ev
     return tightest;
 }
 
+// Moves each press, in order, to the middle of the frames where it still
+// wins (the others held where they are), so a player may come early or late
+// by the same amount. The route keeps winning after every move.
+std::vector<KeyEvent> centrePresses(const level::LevelRun& start, std::vector<KeyEvent> events, int budget, int reach) {
+    for (size_t i = 0; i < events.size(); ++i) events[i].id = static_cast<int>(i);
+    const int count = static_cast<int>(events.size());
+    for (int id = 0; id < count; ++id) {
+        size_t i = 0;
+        while (i < events.size() && events[i].id != id) ++i;
+        if (i == events.size() || !events[i].down) continue;
+        size_t up = events.size();
+        for (size_t j = i + 1; j < events.size(); ++j)
+            if (!events[j].down && events[j].code == events[i].code) {
+                up = j;
+                break;
+            }
+        auto moved = [&](int by) {
+            std::vector<KeyEvent> m = events;
+            m[i].frame = std::max(0, m[i].frame + by);
+            if (up < m.size()) m[up].frame = std::max(m[i].frame + 1, m[up].frame + by);
+            std::stable_sort(m.begin(), m.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+            return m;
+        };
+        int early = 0, late = 0;
+        while (early < reach && events[i].frame - early > 0 && wins(start, moved(-(early + 1)), budget)) ++early;
+        while (late < reach && wins(start, moved(late + 1), budget)) ++late;
+        const int by = (late - early) / 2;
+        if (by != 0) events = moved(by);
+    }
+    return events;
+}
+
 std::string num(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", v);
@@ -449,6 +482,9 @@ void writeRoute(const fs::path& out, int level, int difficulty, const level::Lev
         }
     };
     for (size_t e = 0; e < events.size(); ++e) {
+        // Keys after the finish do nothing for the run, but the screen would
+        // still turn a rearing horse back to standing.
+        if (events[e].frame >= last) break;
         runTo(events[e].frame);
         f << "key " << (events[e].down ? "down " : "up ") << events[e].code << "\n";
     }
@@ -566,7 +602,8 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
-            const auto events = eventsOf(r.best->trail);
+            // Each press moved to the middle of the frames where it still wins.
+            const auto events = centrePresses(start, eventsOf(r.best->trail), budget, 16);
             if (windows) {
                 // A press must allow 8 frames either way on normal, 4 on hard.
                 const int need = d ? 4 : 8;
