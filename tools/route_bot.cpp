@@ -14,6 +14,7 @@
 //   bm_route_bot ... --difficulty 0                   (only normal)
 //   bm_route_bot ... --windows    (also check each press's timing window:
 //                                  8 frames either way on normal, 4 on hard)
+//   bm_route_bot ... --press-cost N  (score off per jump or dash: fewer presses)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +52,7 @@ constexpr const char* kStart =
 
 struct NoEvents : level::RunEvents {};
 NoEvents gNoEvents;
+double gPressCost = 0;  // score taken off per jump or dash (--press-cost)
 
 struct KeyEvent {
     int frame;  // frames since the route began, applied before that frame runs
@@ -68,6 +70,7 @@ struct State {
     level::LevelRun run;
     bool rightKey = false;  // the key as held, whatever the rules made of it
     int frame = 0;
+    int presses = 0;  // jumps and dashes so far
     double score = 0;
     std::shared_ptr<const Trail> trail;
     explicit State(const level::LevelRun& r) : run(r) {}
@@ -137,6 +140,7 @@ std::unique_ptr<State> apply(const State& s, const Macro& m) {
     auto n = std::make_unique<State>(s.run);
     n->rightKey = s.rightKey;
     n->frame = s.frame;
+    n->presses = s.presses;
     auto trail = std::make_shared<Trail>();
     trail->parent = s.trail;
     for (int f = 0; f < m.length; ++f) {
@@ -144,13 +148,15 @@ std::unique_ptr<State> apply(const State& s, const Macro& m) {
             if (at != f) continue;
             key(n->run, down, code);
             if (code == kRight) n->rightKey = down;
+            if (down && code != kRight) ++n->presses;
             trail->events.push_back({n->frame, down, code});
         }
         frame(n->run, n->frame);
         if (n->run.finished || n->run.life < 5) break;
     }
     n->trail = std::move(trail);
-    n->score = scoreOf(n->run);
+    // Fewer presses leave each one more room to come early or late.
+    n->score = scoreOf(n->run) - gPressCost * n->presses;
     return n;
 }
 
@@ -543,10 +549,11 @@ int main(int argc, char** argv) {
         else if (a == "--difficulty") onlyDifficulty = std::atoi(next().c_str());
         else if (a == "--beam") beam = std::atoi(next().c_str());
         else if (a == "--windows") windows = true;
+        else if (a == "--press-cost") gPressCost = std::atof(next().c_str());
         else levelArgs.push_back(a);
     }
     if (outDir.empty() || (mapFile.empty() && levelArgs.empty())) {
-        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] LEVELS...\n"
+        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] [--windows] [--press-cost N] LEVELS...\n"
                      "       bm_route_bot --map FILE --level N --out DIR\n";
         return 2;
     }
