@@ -188,6 +188,8 @@ def level_1(hard):
     L.ground(4420, 6400)
     L.coins(4230, 3, dx=70, y=G - 200, arc=40)
     L.scenery("fence", 4700)
+    # A snake on the meadow after the last pit: dash into it or land on it.
+    L.special("enemy_dist150_sp3" if not hard else "enemy_dist150_sp4", "snake2", 4600, G)
     if hard:
         L.spikes(5000, G, 120)
         L.coins(5000, 2, y=G - 200)
@@ -245,6 +247,8 @@ def level_2(hard):
         L.checkpoint(2, 5600)
     L.spikes(5900, G, 200)
     L.coins(5880, 4, dx=70, y=G - 260, arc=50)
+    # A hedgehog patrol on the last run before the finish.
+    L.special("enemy_dist150_sp3" if not hard else "enemy_dist150_sp4", "Group7", 6350, G)
     L.scenery("tree", 6400)
     L.finish(6700)
     L.wall(7000)
@@ -265,10 +269,12 @@ def level_3(hard):
     L.coins(1900, 8, dx=90, y=G - 150)
     L.ground(2700, 4400)
     L.checkpoint(1, 2950)
+    # The coins come before the stack: a horse bouncing off the top box
+    # flies high over the ground behind it.
+    L.coins(3020, 4)
     L.box(3300)
     L.box(3300, top=G - 100)
     L.box(3300, top=G - 200)
-    L.coins(3450, 4)
     L.special("enemy_dist200_sp5", "Group7", 3800, G)
     L.secret(4100, G - 240, 240, 240)
     L.coins(4150, 2, y=G - 90)

@@ -14,6 +14,7 @@
 //   bm_route_bot ... --difficulty 0                   (only normal)
 //   bm_route_bot ... --windows    (also check each press's timing window:
 //                                  8 frames either way on normal, 4 on hard)
+//   bm_route_bot ... --press-cost N  (score off per jump or dash: fewer presses)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,11 +52,13 @@ constexpr const char* kStart =
 
 struct NoEvents : level::RunEvents {};
 NoEvents gNoEvents;
+double gPressCost = 0;  // score taken off per jump or dash (--press-cost)
 
 struct KeyEvent {
     int frame;  // frames since the route began, applied before that frame runs
     bool down;
     int code;
+    int id = 0;  // which event it was, while presses are moved about
 };
 
 struct Trail {  // the inputs of a state, shared with its ancestors
@@ -67,6 +70,7 @@ struct State {
     level::LevelRun run;
     bool rightKey = false;  // the key as held, whatever the rules made of it
     int frame = 0;
+    int presses = 0;  // jumps and dashes so far
     double score = 0;
     std::shared_ptr<const Trail> trail;
     explicit State(const level::LevelRun& r) : run(r) {}
@@ -136,6 +140,7 @@ std::unique_ptr<State> apply(const State& s, const Macro& m) {
     auto n = std::make_unique<State>(s.run);
     n->rightKey = s.rightKey;
     n->frame = s.frame;
+    n->presses = s.presses;
     auto trail = std::make_shared<Trail>();
     trail->parent = s.trail;
     for (int f = 0; f < m.length; ++f) {
@@ -143,13 +148,15 @@ std::unique_ptr<State> apply(const State& s, const Macro& m) {
             if (at != f) continue;
             key(n->run, down, code);
             if (code == kRight) n->rightKey = down;
+            if (down && code != kRight) ++n->presses;
             trail->events.push_back({n->frame, down, code});
         }
         frame(n->run, n->frame);
         if (n->run.finished || n->run.life < 5) break;
     }
     n->trail = std::move(trail);
-    n->score = scoreOf(n->run);
+    // Fewer presses leave each one more room to come early or late.
+    n->score = scoreOf(n->run) - gPressCost * n->presses;
     return n;
 }
 
@@ -407,6 +414,38 @@ int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& ev
     return tightest;
 }
 
+// Moves each press, in order, to the middle of the frames where it still
+// wins (the others held where they are), so a player may come early or late
+// by the same amount. The route keeps winning after every move.
+std::vector<KeyEvent> centrePresses(const level::LevelRun& start, std::vector<KeyEvent> events, int budget, int reach) {
+    for (size_t i = 0; i < events.size(); ++i) events[i].id = static_cast<int>(i);
+    const int count = static_cast<int>(events.size());
+    for (int id = 0; id < count; ++id) {
+        size_t i = 0;
+        while (i < events.size() && events[i].id != id) ++i;
+        if (i == events.size() || !events[i].down) continue;
+        size_t up = events.size();
+        for (size_t j = i + 1; j < events.size(); ++j)
+            if (!events[j].down && events[j].code == events[i].code) {
+                up = j;
+                break;
+            }
+        auto moved = [&](int by) {
+            std::vector<KeyEvent> m = events;
+            m[i].frame = std::max(0, m[i].frame + by);
+            if (up < m.size()) m[up].frame = std::max(m[i].frame + 1, m[up].frame + by);
+            std::stable_sort(m.begin(), m.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+            return m;
+        };
+        int early = 0, late = 0;
+        while (early < reach && events[i].frame - early > 0 && wins(start, moved(-(early + 1)), budget)) ++early;
+        while (late < reach && wins(start, moved(late + 1), budget)) ++late;
+        const int by = (late - early) / 2;
+        if (by != 0) events = moved(by);
+    }
+    return events;
+}
+
 std::string num(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", v);
@@ -449,6 +488,9 @@ void writeRoute(const fs::path& out, int level, int difficulty, const level::Lev
         }
     };
     for (size_t e = 0; e < events.size(); ++e) {
+        // Keys after the finish do nothing for the run, but the screen would
+        // still turn a rearing horse back to standing.
+        if (events[e].frame >= last) break;
         runTo(events[e].frame);
         f << "key " << (events[e].down ? "down " : "up ") << events[e].code << "\n";
     }
@@ -507,10 +549,11 @@ int main(int argc, char** argv) {
         else if (a == "--difficulty") onlyDifficulty = std::atoi(next().c_str());
         else if (a == "--beam") beam = std::atoi(next().c_str());
         else if (a == "--windows") windows = true;
+        else if (a == "--press-cost") gPressCost = std::atof(next().c_str());
         else levelArgs.push_back(a);
     }
     if (outDir.empty() || (mapFile.empty() && levelArgs.empty())) {
-        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] LEVELS...\n"
+        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] [--windows] [--press-cost N] LEVELS...\n"
                      "       bm_route_bot --map FILE --level N --out DIR\n";
         return 2;
     }
@@ -566,7 +609,8 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
-            const auto events = eventsOf(r.best->trail);
+            // Each press moved to the middle of the frames where it still wins.
+            const auto events = centrePresses(start, eventsOf(r.best->trail), budget, 16);
             if (windows) {
                 // A press must allow 8 frames either way on normal, 4 on hard.
                 const int need = d ? 4 : 8;
