@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render.hpp"
+
 namespace map_rules {
 
 constexpr int kTotalLevels = 98;
@@ -21,9 +23,9 @@ constexpr int kMaxUnlockedLevel = kTotalLevels + 1;
 constexpr int kMaxUnlockedStory = 7;
 
 // The visible stage and the level panel's places.
-constexpr double kViewLeft = -73;
-constexpr double kViewRight = 1353;
-constexpr double kViewHeight = 800;
+constexpr double kViewLeft = eng::kScreenLeft;
+constexpr double kViewRight = eng::kScreenLeft + eng::kScreenWidth;
+constexpr double kViewHeight = eng::kScreenHeight;
 constexpr double kPanelOpenX = 0;
 constexpr double kPanelClosedX = 1500;
 constexpr double kCardRestX = 667;

@@ -736,7 +736,7 @@ void Platform::startFade() {
     }
     if (fader_) fader_->removeFromParent();
     fader_ = rt.instantiate("Fader", "fader");
-    fader_->x = -73;
+    fader_->x = eng::kScreenLeft;
     fader_->y = 0;
     std::weak_ptr<eng::Node> weak = fader_;
     scope += fader_->onSignal.connect(scope.guard([this, weak](eng::SignalEvent& ev) {
