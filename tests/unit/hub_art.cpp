@@ -26,10 +26,7 @@ class HubArt : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<test_support::TempDir>("bm_hub_art");
-        rt_ = test_support::makeRuntime(*dir_);
-        AssetDirs dirs = defaultAssetDirs();
-        dirs.sounds.clear();
-        rt_->assets.loadAll(dirs, true);
+        rt_ = test_support::makeShippedArtRuntime(*dir_);
     }
     static void TearDownTestSuite() {
         rt_.reset();

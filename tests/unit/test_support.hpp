@@ -77,6 +77,16 @@ inline std::unique_ptr<eng::Runtime> makeRuntime(const std::filesystem::path& da
     return std::make_unique<eng::Runtime>(std::move(config));
 }
 
+// A runtime made by makeRuntime holding the shipped art, loaded strictly
+// (the sounds left out), for tests of the art itself.
+inline std::unique_ptr<eng::Runtime> makeShippedArtRuntime(const std::filesystem::path& dataDir) {
+    auto rt = makeRuntime(dataDir);
+    eng::AssetDirs dirs = eng::defaultAssetDirs();
+    dirs.sounds.clear();
+    rt->assets.loadAll(dirs, true);
+    return rt;
+}
+
 // The virtual clock of a runtime made by makeRuntime.
 inline eng::VirtualClock& virtualClock(eng::Runtime& rt) { return dynamic_cast<eng::VirtualClock&>(rt.clock()); }
 
