@@ -19,9 +19,11 @@ MONKEY_EVENTS=${MONKEY_EVENTS:-20000}
 SOAK_JOBS=${SOAK_JOBS:-$(nproc)}
 started=$(date +%s)
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$SOAK_JOBS"
+# The ci build makes the generated assets; the sanitizer build reads them
+# rather than generating its own copy.
 cmake --build --preset ci -j "$SOAK_JOBS" --target brindlemoor bm_kill_loop
+cmake --preset fuzz -DBM_ASSETS_FROM="$PWD/build/ci/assets" >/dev/null
+cmake --build --preset fuzz -j "$SOAK_JOBS"
 built=$(date +%s)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bm-soak-XXXXXX")
@@ -36,7 +38,7 @@ declare -A seeds=(
   [scenario]="fuzz/corpus/scenario tests/scenarios"
   [feed]="fuzz/corpus/feed assets/feed"
   [config]="fuzz/corpus/config assets/config.json"
-  [pictures]="fuzz/corpus/pictures build/fuzz/assets/feed"
+  [pictures]="fuzz/corpus/pictures build/ci/assets/feed"
   [level_map]="fuzz/corpus/level_map assets/levels tests/fixtures/levels"
 )
 
