@@ -27,6 +27,7 @@ from horse_art import coats as _coats, hair as _hair, items as _items  # noqa: E
 from toollib import cli, jsonout  # noqa: E402
 from toollib.geom import rnd, star_poly  # noqa: E402
 from toollib.geom import pts as _pts  # noqa: E402
+from toollib.art import inst, shape  # noqa: E402
 
 OUT = "outline"
 COATS = _coats.COATS
@@ -52,26 +53,12 @@ r = partial(rnd, digits=2, zero=0)
 pts = partial(_pts, digits=2, zero=0)
 
 
-def shape(*paths, **kw):
-    s = {"kind": "shape", "paths": list(paths)}
-    s.update(kw)
-    return s
-
-
 def lin(x0, y0, x1, y1, *stops):
     return {"linear": [x0, y0, x1, y1], "stops": [[o, c] for o, c in stops]}
 
 
 def rad(cx, cy, r0, r1, *stops):
     return {"radial": [cx, cy, r0, r1], "stops": [[o, c] for o, c in stops]}
-
-
-def inst(symbol, name="", **kw):
-    d = {"symbol": symbol}
-    if name:
-        d["name"] = name
-    d.update(kw)
-    return d
 
 
 def frames_clip(symbols, layer="art", extra_layers=None, **kw):

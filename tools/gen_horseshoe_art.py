@@ -20,6 +20,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from horse_art import coats as horse_coats  # noqa: E402
+from toollib import art  # noqa: E402
+from toollib.art import inst  # noqa: E402
 
 COATS = horse_coats.COATS
 HOOF_X, HOOF_Y = 380, 400          # the centre of the sole on the screen (clear of the hub's buttons)
@@ -38,6 +40,11 @@ def r1(v):
     return round(v, 1)
 
 
+def shape(paths, **kw):
+    """A shape drawn with the outline colour unless told otherwise."""
+    return art.shape(paths, **{"stroke": "outline", "width": 4, **kw})
+
+
 def pts(seq):
     return [[r1(x), r1(y)] for x, y in seq]
 
@@ -50,22 +57,8 @@ def rad(cx, cy, r0, r_1, *stops):
     return {"radial": [cx, cy, r0, r_1], "stops": [[o, c] for o, c in stops]}
 
 
-def shape(paths, **kw):
-    d = {"kind": "shape", "stroke": "outline", "width": 4, "paths": paths}
-    d.update(kw)
-    return d
-
-
 def clip(children, **kw):
     d = {"autoplay": False, "children": children}
-    d.update(kw)
-    return d
-
-
-def inst(symbol, name="", **kw):
-    d = {"symbol": symbol}
-    if name:
-        d["name"] = name
     d.update(kw)
     return d
 

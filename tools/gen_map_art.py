@@ -20,8 +20,9 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from toollib import cli, jsonout  # noqa: E402
+from toollib import art, cli, jsonout  # noqa: E402
 from toollib.rng import Rng  # noqa: E402
+from toollib.art import shape  # noqa: E402
 
 MAP_W, MAP_H = 4000, 1600
 LEVELS = 98
@@ -108,6 +109,11 @@ def r1(v):
     return int(v) if v == int(v) else v
 
 
+def inst(symbol, x=0, y=0, **kw):
+    """An instance with every number rounded to a tenth."""
+    return art.inst(symbol, x=x, y=y, number=r1, **{k: r1(v) if isinstance(v, float) else v for k, v in kw.items()})
+
+
 def pts_d(points, closed=True):
     d = "M %s %s" % (r1(points[0][0]), r1(points[0][1]))
     for x, y in points[1:]:
@@ -117,21 +123,6 @@ def pts_d(points, closed=True):
 
 def vgrad(y0, y1, top, bottom):
     return {"linear": [0, y0, 0, y1], "stops": [[0, top], [1, bottom]]}
-
-
-def shape(paths):
-    return {"kind": "shape", "paths": paths}
-
-
-def inst(symbol, x=0, y=0, **kw):
-    i = {"symbol": symbol}
-    if x:
-        i["x"] = r1(x)
-    if y:
-        i["y"] = r1(y)
-    for k, v in kw.items():
-        i[k] = r1(v) if isinstance(v, float) else v
-    return i
 
 
 def text(txt, size, width, height, colour="white", outline=OUT, ow=4, align="centre", multiline=False):

@@ -32,6 +32,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from toollib import cli, jsonout  # noqa: E402
+from toollib.art import inst, shape  # noqa: E402
 from toollib.geom import heart_poly, pts, star_poly  # noqa: E402
 
 OUT = "outline"
@@ -82,28 +83,10 @@ def text(size, width, height, colour="white", align="centre", outline=OUT, outli
     return t
 
 
-def shape(paths, **kw):
-    s = {"kind": "shape", "paths": paths}
-    s.update(kw)
-    return s
-
-
 def clip(children, **kw):
     c = {"autoplay": False, "children": children}
     c.update(kw)
     return c
-
-
-def inst(symbol, name=None, x=0, y=0, **kw):
-    i = {"symbol": symbol}
-    if name:
-        i["name"] = name
-    if x:
-        i["x"] = x
-    if y:
-        i["y"] = y
-    i.update(kw)
-    return i
 
 
 def grad(x0, y0, x1, y1, *stops):

@@ -17,6 +17,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from horse_art import rig  # noqa: E402
 from toollib import cli, jsonout  # noqa: E402
+from toollib.art import inst, shape  # noqa: E402
 from toollib.geom import heart_poly, star_poly  # noqa: E402
 
 import gen_horse_art  # noqa: E402  (the hub horse's layers: the same parts, posed anew)
@@ -175,11 +176,6 @@ def box_symbols():
 
 # ------------------------------------------------------------------ helpers
 
-def shape(*paths, **kw):
-    d = {"kind": "shape", "paths": list(paths)}
-    d.update(kw)
-    return d
-
 
 def lin(x0, y0, x1, y1, *stops):
     return {"linear": [x0, y0, x1, y1], "stops": [list(s) for s in stops]}
@@ -195,18 +191,6 @@ def text(t, size=28, w=200, h=40, color="white", align="centre", outline="outlin
 
 def still(*children, **kw):
     d = {"frames": 1, "autoplay": False, "children": list(children)}
-    d.update(kw)
-    return d
-
-
-def inst(symbol, name=None, x=0, y=0, **kw):
-    d = {"symbol": symbol}
-    if name:
-        d["name"] = name
-    if x:
-        d["x"] = x
-    if y:
-        d["y"] = y
     d.update(kw)
     return d
 

@@ -25,7 +25,14 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True   # write nothing into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from toollib import cli, jsonout  # noqa: E402
+from toollib import art, cli, jsonout  # noqa: E402
+from toollib.art import shape  # noqa: E402
+
+
+def inst(symbol, x=0, y=0, **kw):
+    """An instance placed to a tenth of a unit."""
+    return art.inst(symbol, x=x, y=y, number=lambda v: round(v, 1), **kw)
+
 
 LEFT, RIGHT, TOP, BOTTOM = -73, 1353, 0, 800
 WIDTH, HEIGHT = RIGHT - LEFT, BOTTOM - TOP
@@ -157,20 +164,6 @@ def silhouette(parts, width=4):
 
 def vgrad(y0, y1, stops):
     return {"linear": [0, y0, 0, y1], "stops": [[o, c] for o, c in stops]}
-
-
-def shape(paths):
-    return {"kind": "shape", "paths": paths}
-
-
-def inst(symbol, x=0, y=0, **kw):
-    i = {"symbol": symbol}
-    if x:
-        i["x"] = round(x, 1)
-    if y:
-        i["y"] = round(y, 1)
-    i.update(kw)
-    return i
 
 
 # ------------------------------------------------------------------- horse
