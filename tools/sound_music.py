@@ -163,13 +163,13 @@ class Key:
         return len(self.steps)
 
 
-def bar_seconds(spec):
-    return spec.get('beats', 4) * 60.0 / spec['bpm']
+def bar_seconds(song):
+    return song.get('beats', 4) * 60.0 / song['bpm']
 
 
-def song_form(spec):
+def song_form(song):
     """The shortest form whose loop lasts at least MIN_LOOP_SECONDS."""
-    section = SECTION_BARS * bar_seconds(spec)
+    section = SECTION_BARS * bar_seconds(song)
     for form in FORMS:
         if len(form) * section >= MIN_LOOP_SECONDS + 0.5:
             return form
@@ -262,27 +262,27 @@ def harmony_below(key, chords, beats, notes):
     return out
 
 
-def compose(rng, spec):
-    bpm = spec['bpm']
-    beats = spec.get('beats', 4)
+def compose(rng, song):
+    bpm = song['bpm']
+    beats = song.get('beats', 4)
     beat = 60.0 / bpm
     bar = beats * beat
-    key = Key(spec['key'], spec['scale'])
-    form = song_form(spec)
+    key = Key(song['key'], song['scale'])
+    form = song_form(song)
     total = len(form) * SECTION_BARS * bar
     out = silence(total)
     _rendered.clear()
-    swing = spec.get('swing', 0.0)
-    b_chords, c_chords = SECTION_CHORDS[spec['scale']]
-    chords_of = {'A': eight(spec['chords']), 'B': eight(spec.get('b_chords', b_chords)),
-                 'C': eight(spec.get('c_chords', c_chords))}
+    swing = song.get('swing', 0.0)
+    b_chords, c_chords = SECTION_CHORDS[song['scale']]
+    chords_of = {'A': eight(song['chords']), 'B': eight(song.get('b_chords', b_chords)),
+                 'C': eight(song.get('c_chords', c_chords))}
     motifs = {'A': make_motif(rng, beats, RHYTHMS), 'B': make_motif(rng, beats, RHYTHMS),
               'C': make_motif(rng, beats, CALM_RHYTHMS)}
     closings = {s: [rng.choice(CLOSING_RHYTHMS[beats]), rng.choice(CLOSING_RHYTHMS[beats])]
                 for s in 'ABC'}
-    hits = {hit: HITS[hit](rng) for hit in spec.get('drums', {})}
-    lead = spec['lead']
-    second = spec.get('second') or spec.get('arp') or lead
+    hits = {hit: HITS[hit](rng) for hit in song.get('drums', {})}
+    lead = song['lead']
+    second = song.get('second') or song.get('arp') or lead
     deg = 4
     seen = {}
     pads = {}
@@ -304,9 +304,9 @@ def compose(rng, spec):
         base = first_bar * beats
 
         # Pad or held chords; fuller in the bridge.
-        pad = spec.get('pad')
+        pad = song.get('pad')
         if pad:
-            gain = 0.07 * spec.get('pad_gain', 1.0) * (1.25 if calm else 1.0)
+            gain = 0.07 * song.get('pad_gain', 1.0) * (1.25 if calm else 1.0)
             for b, c in enumerate(chords):
                 held = pads.get(c)
                 if held is None:   # each chord's six voices are rendered together once
@@ -317,24 +317,24 @@ def compose(rng, spec):
                 add(out, held, (first_bar + b) * bar, gain, wrap=True)
 
         # Bass: the track's pattern, a livelier one in B, long notes in C.
-        bass = spec.get('bass')
+        bass = song.get('bass')
         if bass:
-            pattern = spec.get('bass_pattern', [(0, 0, 2), (2, 4, 2)] if beats == 4 else [(0, 0, 2)])
+            pattern = song.get('bass_pattern', [(0, 0, 2), (2, 4, 2)] if beats == 4 else [(0, 0, 2)])
             if letter == 'B':
-                pattern = spec.get('b_bass_pattern', [(0, 0, 1.5), (1.5, 4, 0.5), (2, 2, 2)]
+                pattern = song.get('b_bass_pattern', [(0, 0, 1.5), (1.5, 4, 0.5), (2, 2, 2)]
                                    if beats == 4 else [(0, 0, 2), (2, 4, 1)])
             elif calm:
                 pattern = [(0, 0, beats)]
             for b, c in enumerate(chords):
                 for beat_at, deg_off, length in pattern:
                     play(out, bass, at(base + b * beats + beat_at), length * beat * 0.9,
-                         key.pitch(c + deg_off, -2), 0.32 * spec.get('bass_gain', 1.0) * level)
+                         key.pitch(c + deg_off, -2), 0.32 * song.get('bass_gain', 1.0) * level)
 
         # Arpeggio: turned round in B, half as busy in the bridge.
-        arp = spec.get('arp')
+        arp = song.get('arp')
         if arp:
-            step = spec.get('arp_step', 0.5) * (2 if calm else 1)
-            order = tuple(spec.get('arp_order', (0, 1, 2, 1)))
+            step = song.get('arp_step', 0.5) * (2 if calm else 1)
+            order = tuple(song.get('arp_order', (0, 1, 2, 1)))
             if letter == 'B':
                 order = order[::-1]
             for b, c in enumerate(chords):
@@ -343,31 +343,31 @@ def compose(rng, spec):
                 for k in range(n):
                     d = tones[order[k % len(order)] % len(tones)]
                     play(out, arp, at(base + b * beats + k * step), step * beat * 0.9, key.pitch(d, 0),
-                         0.11 * spec.get('arp_gain', 1.0) * level * (1.0 if k % 2 == 0 else 0.8))
+                         0.11 * song.get('arp_gain', 1.0) * level * (1.0 if k % 2 == 0 else 0.8))
 
         # The tune: the lead in A and B (the second instrument doubling it an
         # octave up in B), the second instrument alone in the bridge; from the
         # second A on, a harmony voice under it.
         notes, deg = phrase_melody(rng, key, chords, beats, motifs[letter],
-                                   spec.get('density', 0.85) * (0.8 if calm else 1.0), deg,
+                                   song.get('density', 0.85) * (0.8 if calm else 1.0), deg,
                                    closings[letter])
-        octave = spec.get('lead_octave', 0)
+        octave = song.get('lead_octave', 0)
         voice = second if calm else lead
         for start, length, d in notes:
-            amp = 0.26 * spec.get('lead_gain', 1.0) * rng.uniform(0.85, 1.0) * level
+            amp = 0.26 * song.get('lead_gain', 1.0) * rng.uniform(0.85, 1.0) * level
             when = at(base + start) + rng.uniform(0, 0.008)
             play(out, voice, when, length * beat * 0.92, key.pitch(d, octave), amp)
-            if letter == 'B' and spec.get('second'):
-                play(out, spec['second'], when, length * beat * 0.9, key.pitch(d, octave + 1), amp * 0.35)
+            if letter == 'B' and song.get('second'):
+                play(out, song['second'], when, length * beat * 0.9, key.pitch(d, octave + 1), amp * 0.35)
         if letter == 'A' and turn >= 1:
             for start, length, d in harmony_below(key, chords, beats, notes):
-                play(out, spec.get('harmony', lead), at(base + start), length * beat * 0.9,
-                     key.pitch(d, octave), 0.26 * 0.45 * spec.get('lead_gain', 1.0) * level)
+                play(out, song.get('harmony', lead), at(base + start), length * beat * 0.9,
+                     key.pitch(d, octave), 0.26 * 0.45 * song.get('lead_gain', 1.0) * level)
 
         # Percussion: {hit: [beats within the bar]}; the bridge keeps only the
         # lightest hit, and a section before a change of letter ends on a fill.
-        drums = spec.get('drums', {})
-        gain = spec.get('drum_gain', 0.25)
+        drums = song.get('drums', {})
+        gain = song.get('drum_gain', 0.25)
         light = [h for h in ('shaker', 'hat', 'block') if h in drums][:1]
         for hit, where in drums.items():
             if calm and hit not in light:
@@ -383,7 +383,7 @@ def compose(rng, spec):
             for k, w in enumerate((beats - 1, beats - 0.5)):
                 add(out, fill, at(last + w), gain * (0.7 + 0.2 * k), wrap=True)
 
-    echo = spec.get('echo', ((0.23, 0.25), (0.37, 0.18)))
+    echo = song.get('echo', ((0.23, 0.25), (0.37, 0.18)))
     if echo:
         out = circular_echo(out, echo)
     return out
@@ -681,8 +681,8 @@ def ambience_tracks():
 def named_loops():
     """name -> (recipe, kind) for every music and ambience loop."""
     out = {}
-    for name, spec in music_tracks().items():
-        out[name] = ((lambda r, spec=spec: compose(r, spec)), 'music')
+    for name, song in music_tracks().items():
+        out[name] = ((lambda r, song=song: compose(r, song)), 'music')
     for name, make in ambience_tracks().items():
         out[name] = (make, 'ambience')
     return out
