@@ -542,8 +542,9 @@ Tolerant tolerantSearch(const level::LevelRun& start, int budget, int need, bool
         // stopped (or as far as the best of all, if that is less): a later
         // obstacle within the horizon is not this one's to solve. Each press
         // of a timing may move on its own, the other held: its margin is how
-        // many frames either way still clear it. A timing scores by its
-        // smallest margin (then their sum); on a tie the simpler action,
+        // many frames either way still clear it. A timing scores by whether
+        // its smallest margin is wide enough, then by needing no dash, then
+        // by that margin and the sum of all; on a tie the simpler action,
         // listed first, wins.
         const double target = std::min(furthest, stop.x + 600);
         struct Option {
@@ -575,7 +576,11 @@ Tolerant tolerantSearch(const level::LevelRun& start, int budget, int need, bool
                         margin = std::min({margin, e2, l2});
                         sum += e2 + l2;
                     }
-                    options.push_back({static_cast<int>(a), t1, k, margin * 1000 + sum, margin});
+                    // A dash is kept for where a jump will not do: its load
+                    // comes back slowly, and a later dash would be short.
+                    const bool dashes = act.code1 == kE || act.code2 == kE;
+                    const int score = (margin >= need ? 1000000 : 0) - (dashes ? 100000 : 0) + margin * 1000 + sum;
+                    options.push_back({static_cast<int>(a), t1, k, score, margin});
                 }
         }
         std::stable_sort(options.begin(), options.end(),
