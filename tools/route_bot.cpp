@@ -3,18 +3,23 @@
 // that plays the real game headless from the level's start to the finish,
 // with every coin, every enemy, every secret, no damage and time to spare.
 //
-// It searches with a beam over macro actions (run on, jump now, jump again
-// in the air, dash, stand and wait), each a few frames long, scoring states
-// by progress and by what they collected. A level it cannot prove fails,
-// naming the segment (from the map's "notes" layer) where the best attempt
-// stopped.
+// First it looks for a route a player can be early or late on: Right held
+// from the first frame, each obstacle met with the jump, double jump or dash
+// whose frames that clear it form the widest run, pressed in its middle.
+// Where there is none it searches for any win, with a beam over macro
+// actions (run on, jump now, jump again in the air, dash, stand and wait),
+// scoring states by progress and by what they collected. A level it cannot
+// prove fails, naming the segment (from the map's "notes" layer) where the
+// best attempt stopped.
 //
 //   bm_route_bot --levels assets/levels --out tests/levels 4-11
 //   bm_route_bot --map FILE --level 99 --out DIR      (one map, both difficulties)
 //   bm_route_bot ... --difficulty 0                   (only normal)
 //   bm_route_bot ... --windows    (also check each press's timing window:
 //                                  8 frames either way on normal, 4 on hard)
-//   bm_route_bot ... --press-cost N  (score off per jump or dash: fewer presses)
+//   bm_route_bot ... --windows --reach 16   (measure windows up to 16 frames either way)
+//   bm_route_bot ... --verbose    (each obstacle and the press that clears it)
+//   bm_route_bot ... --press-cost N  (any-win search: score off per jump or dash)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -687,11 +692,13 @@ bool wins(const level::LevelRun& start, std::vector<KeyEvent> events, int budget
 }
 
 // Timing windows: for each press (a key down with its key up), how many
-// frames earlier and later it may come with the route still winning. Returns
-// the tightest window (earlier + later + 1) and names its press.
-int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& events, int budget, int reach,
+// frames earlier and later (up to `reach`) it may come with the route still
+// winning, the other presses held. Returns the tightest press's margin (the
+// smaller of its two sides), names it, and gives the route that fails one
+// frame beyond it.
+int tightestMargin(const level::LevelRun& start, const std::vector<KeyEvent>& events, int budget, int reach,
                    std::string& which, std::vector<KeyEvent>& failing) {
-    int tightest = 2 * reach + 1;
+    int tightest = reach + 1, tightestSum = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         if (!events[i].down) continue;
         size_t up = events.size();
@@ -710,16 +717,18 @@ int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& ev
         int early = 0, late = 0;
         while (early < reach && shifted(-(early + 1))) ++early;
         while (late < reach && shifted(late + 1)) ++late;
-        const int window = early + late + 1;
-        if (window < tightest) {
-            tightest = window;
-            failing = moved(early < reach ? -(early + 1) : late + 1);
+        const int margin = std::min(early, late);
+        if (margin < tightest || (margin == tightest && early + late < tightestSum)) {
+            tightest = margin;
+            tightestSum = early + late;
+            failing = moved(early <= late ? -(early + 1) : late + 1);
             const char* k = events[i].code == kRight ? "right" : events[i].code == kSpace ? "space" : "E";
-            which = std::string(k) + " at frame " + std::to_string(events[i].frame) + " (" + std::to_string(early) +
-                    " earlier, " + std::to_string(late) + " later)";
+            which = std::string(k) + " at frame " + std::to_string(events[i].frame) + ": " + std::to_string(early) +
+                    (early == reach ? "+" : "") + " earlier, " + std::to_string(late) + (late == reach ? "+" : "") +
+                    " later";
         }
     }
-    return tightest;
+    return std::min(tightest, reach);
 }
 
 // Where a route played from the start stops short of a win, and why.
@@ -850,6 +859,7 @@ int main(int argc, char** argv) {
     int onlyLevel = 0, onlyDifficulty = -1, beam = 96;
     bool windows = false;  // also measure each press's timing window
     bool verbose = false;  // name each obstacle and the press that clears it
+    int reach = 0;         // how far --windows looks either way (at least the required window)
     std::vector<std::string> levelArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -868,11 +878,13 @@ int main(int argc, char** argv) {
         else if (a == "--beam") beam = std::atoi(next().c_str());
         else if (a == "--windows") windows = true;
         else if (a == "--verbose") verbose = true;
+        else if (a == "--reach") reach = std::atoi(next().c_str());
         else if (a == "--press-cost") gPressCost = std::atof(next().c_str());
         else levelArgs.push_back(a);
     }
     if (outDir.empty() || (mapFile.empty() && levelArgs.empty())) {
-        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] [--windows] [--press-cost N] LEVELS...\n"
+        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] [--windows [--reach N]]\n"
+                     "                    [--verbose] [--press-cost N] LEVELS...\n"
                      "       bm_route_bot --map FILE --level N --out DIR\n";
         return 2;
     }
@@ -945,13 +957,12 @@ int main(int argc, char** argv) {
                 // A press must allow 8 frames either way on normal, 4 on hard.
                 std::string which;
                 std::vector<KeyEvent> failing;
-                const int w = tightestWindow(start, events, budget, need, which, failing);
-                const bool wide = w >= 2 * need + 1;
-                std::cout << "route " << tag << ": tightest window " << w << " frames";
-                if (!which.empty()) std::cout << ", " << which;
+                const int m = tightestMargin(start, events, budget, std::max(need, reach), which, failing);
+                const bool wide = m >= need;
+                std::cout << "route " << tag << ": tightest press " << m << " frames either way (" << which << ")";
                 if (!wide) {
                     const Stop s = playOut(start, failing, budget);
-                    std::cout << " -- below the required window: one frame further it "
+                    std::cout << " -- below the required " << need << ": one frame further it "
                               << (s.won ? "wins" : s.why) << " in segment " << segmentAt(segmentsOf(file, d), s.x);
                 }
                 std::cout << "\n";
@@ -972,6 +983,6 @@ int main(int argc, char** argv) {
         std::cout << "search time: p50 " << times[times.size() / 2] << " s, max " << times.back() << " s, total "
                   << total << " s\n";
     }
-    if (windows) std::cout << narrow << " route(s) with a window below the required one\n";
+    if (windows) std::cout << narrow << " route(s) with a press whose window is below the required one\n";
     return failed || narrow ? 1 : 0;
 }
