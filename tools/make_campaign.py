@@ -204,14 +204,14 @@ class Builder:
         self.x = x + self.landing
         self.seg("plank chain", x0)
 
-    def walker(self):
+    def walker(self, cls=None):
         """A ground walker patrolling a flat run: dash into it or land on it."""
         x0 = self.x
         a = self.approach
         length = a + 300 + self.landing
         self.L.ground(x0, x0 + length)
         self.run_coins(x0 + 60, 3)
-        cls = self.rng.choice(self.z["walk"])
+        cls = cls or self.rng.choice(self.z["walk"])
         sp = 2 + int(3 * self.d) + (1 if self.hard else 0)
         dist = 60 + 20 * self.rng.randint(0, 4)
         self.L.special("enemy_dist%d_sp%d" % (dist, sp), cls, x0 + a + 100, G)
@@ -234,16 +234,15 @@ class Builder:
         self.seg("flier", x0)
 
     def box_wall(self):
-        """Boxes stacked in the way: dash through them or jump over."""
+        """Two boxes stacked in the way: dash through them or jump over."""
         x0 = self.x
         a = self.approach
         length = a + 100 + self.landing
         self.L.ground(x0, x0 + length)
-        high = 2 if self.d > 0.3 or self.hard else 1
+        # Two boxes at least: the puzzle piece hides in one of the boxes broken.
         self.L.box(x0 + a)
-        if high > 1:
-            self.L.box(x0 + a, top=G - 100)
-        self.boxes += high
+        self.L.box(x0 + a, top=G - 100)
+        self.boxes += 2
         # The coins come before the wall: a horse bouncing off the top box
         # flies high over the ground behind it.
         self.run_coins(x0 + 60, 3)
@@ -306,6 +305,40 @@ class Builder:
         self.secrets += 1
         self.x += length
         self.seg("secret alcove", x0)
+
+    def boxes_under_ceiling(self, high):
+        """Boxes under a ceiling too low to jump them: only a dash gets through."""
+        x0 = self.x
+        a = self.approach
+        length = a + 100 + self.landing
+        self.L.ground(x0, x0 + length)
+        self.run_coins(x0 + 60, 3)
+        top = G - 100 * high - 100
+        self.L.block("ceiling", x0 + a - 300, top - 150, 700, 150)
+        for i in range(high):
+            self.L.box(x0 + a, top=G - 100 * i)
+        self.boxes += high
+        self.x += length
+        self.seg("boxes under a ceiling", x0)
+
+    def pickup(self, name, cls, length=600):
+        """A power-up, crown or button on the running line, where the horse runs into it."""
+        x0 = self.x
+        self.L.ground(x0, x0 + length)
+        self.L.special(name, cls, x0 + length // 2, G - (40 if cls == "Crown" else 0))
+        self.x += length
+        self.seg(name.split("_")[0], x0)
+
+    def finish(self):
+        """The finish on a run before the far wall, then the hazard floor under it all."""
+        x0 = self.x
+        self.L.ground(x0, x0 + 800)
+        self.L.coins(x0 + 100, 3, dx=70)
+        self.L.finish(x0 + 500)
+        self.x = x0 + 800
+        self.seg("finish", x0)
+        self.L.wall(self.x)
+        hazard_floor(self.L, self.x)
 
     def checkpoint(self):
         x0 = self.x
@@ -386,15 +419,7 @@ def build(number, hard):
             b.flat(500)
     if rng.random() < 0.6:
         b.powerup()
-    # The end: the finish on a run before the far wall.
-    x0 = b.x
-    L.ground(x0, x0 + 800)
-    L.coins(x0 + 100, 3, dx=70)
-    L.finish(x0 + 500)
-    b.x = x0 + 800
-    b.seg("finish", x0)
-    L.wall(b.x)
-    hazard_floor(L, b.x)
+    b.finish()
     # Terrain and hazards in the zone's looks (the far walls stay stone).
     for o in L.objects["blockholder"]:
         if not o.get("look") and o["cls"] == "Block":
