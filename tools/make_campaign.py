@@ -144,14 +144,16 @@ class Builder:
         self.x += length
         self.seg("flat run", x0)
 
-    def gap(self):
-        """A pit to jump over; coins on the run-up."""
+    def gap(self, w=None):
+        """A pit to jump over; coins on the run-up. (Once the horse has
+        jumped, it runs over a pit up to about 140 wide without falling in.)"""
         x0 = self.x
         a = self.approach
         self.L.ground(x0, x0 + a)
         self.run_coins(x0 + 60, 3)
-        w = int(140 + 180 * self.d + (40 if self.hard else 0))
-        w -= w % 10
+        if w is None:
+            w = int(140 + 180 * self.d + (40 if self.hard else 0))
+            w -= w % 10
         self.pit(x0 + a, x0 + a + w)
         self.L.ground(x0 + a + w, x0 + a + w + self.landing)
         self.x = x0 + a + w + self.landing
