@@ -350,9 +350,9 @@ Result search(const level::LevelRun& start, int beamWidth, int frameBudget) {
 // only where it is made. So the route is built obstacle by obstacle: run on
 // holding Right until something goes wrong (a hit, a fall, a wall, a coin,
 // enemy or secret left behind), then try each action (a jump, a double jump,
-// a dash tapped or held, a jump with a dash) at every frame before that
-// point, and keep the one whose run of frames that clear the obstacle is
-// longest, pressed in the middle of that run.
+// a dash tapped or held, a jump with a dash) at every frame and spacing
+// before that point, and keep the timing whose presses may each come
+// earliest and latest and still clear the obstacle, pressed in the middle.
 
 // An action: one press, or two presses of which the second comes 1 to
 // `kMax` frames after the first. A press is a key held `hold` frames.
@@ -387,9 +387,10 @@ double horseX(const level::LevelRun& r) { return level::kHorseOrigin.x - r.wx; }
 
 // Something the run can no longer win with: a hit, a fall, a wall in the way,
 // or a coin, enemy or secret already behind the horse.
-const char* failure(level::LevelRun& r) {
+const char* failure(const level::LevelRun& r) {
     if (r.life < 5 || r.dead) return "hit";
     if (r.collidingLeft) return "stopped by a wall";
+    // Well behind the horse's whole box (its tail end is 118 behind its origin).
     const double behind = level::kHorseOrigin.x - 118 - 40;
     for (const auto& h : r.of(level::HolderKind::Coin))
         for (const auto& t : h.things)
