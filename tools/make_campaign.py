@@ -111,6 +111,25 @@ class Builder:
         self.L.scenery(self.art_rng.choice(self.z["scenery"]), x)
 
     # ---- segments ---------------------------------------------------------
+    #
+    # The route holds Right from start to finish, so each obstacle is met at
+    # the same moment whenever the player jumped before it. What makes it fair
+    # is room around it: a clear run-up (`approach`), where a jump may start
+    # early or late, and a clear landing run (`landing`), where every arc comes
+    # down. Coins sit on the running line only in the quiet part of a run,
+    # never where a jump may pass over them.
+
+    @property
+    def approach(self):
+        return 560 if self.hard else 700
+
+    @property
+    def landing(self):
+        return 560 if self.hard else 720
+
+    def run_coins(self, x, n=3):
+        """A row of coins on the running line."""
+        self.L.coins(x, n, dx=70)
 
     def flat(self, length, coins=True):
         x0 = self.x
@@ -118,140 +137,163 @@ class Builder:
         if coins and length >= 400:
             # Never behind the spawn (640): the route runs right from the start.
             first = max(x0 + 120, 760)
-            n = min(6, (x0 + length - first) // 140)
-            self.L.coins(first, n, dx=70)
+            n = min(6, (x0 + length - first - 100) // 70)
+            self.run_coins(first, n)
         if length >= 500:
             self.scenery(x0 + length // 2 + self.rng.randint(-80, 80))
         self.x += length
         self.seg("flat run", x0)
 
-    def gap(self):
-        """A pit to jump over, coins over its middle."""
+    def gap(self, w=None):
+        """A pit to jump over; coins on the run-up. (Once the horse has
+        jumped, it runs over a pit up to about 140 wide without falling in.)"""
         x0 = self.x
-        self.L.ground(x0, x0 + 300)
-        w = int(160 + 140 * self.d + (40 if self.hard else 0))
-        w -= w % 10
-        self.pit(x0 + 300, x0 + 300 + w)
-        self.L.coins(x0 + 300 + w // 2 - 35, 2, dx=70, y=G - 190)
-        self.L.ground(x0 + 300 + w, x0 + 600 + w)
-        self.x = x0 + 600 + w
+        a = self.approach
+        self.L.ground(x0, x0 + a)
+        self.run_coins(x0 + 60, 3)
+        if w is None:
+            w = int(140 + 180 * self.d + (40 if self.hard else 0))
+            w -= w % 10
+        self.pit(x0 + a, x0 + a + w)
+        self.L.ground(x0 + a + w, x0 + a + w + self.landing)
+        self.x = x0 + a + w + self.landing
         self.seg("gap over a pit", x0)
 
     def steps(self):
-        """Steps up and down again."""
+        """Steps up, a top with coins at its far end, and a drop back down."""
         x0 = self.x
-        rise = int(60 + 60 * self.d)
+        a = self.approach
+        rise = int(40 + 60 * self.d + (20 if self.hard else 0))
+        rise -= rise % 10
         n = 2 if self.d < 0.5 else 3
-        self.L.ground(x0, x0 + 300)
-        x = x0 + 300
+        self.L.ground(x0, x0 + a)
+        self.run_coins(x0 + 60, 3)
+        x = x0 + a
         top = G
+        tread = a + self.landing - 100
         for i in range(n):
             top -= rise
-            self.L.block("step", x, top, 320, BOTTOM - top)
-            self.L.coins(x + 80, 3, dx=70, y=top - 70)
-            x += 320
-        self.L.ground(x, x + 400)
-        self.x = x + 400
+            last = i == n - 1
+            w = tread + (300 if last else 0)
+            self.L.block("step", x, top, w, BOTTOM - top)
+            if last:
+                # Past the last jump: the horse only runs on and drops down.
+                self.L.coins(x + w - 360, 3, dx=70, y=top - 70)
+            x += w
+        self.L.ground(x, x + self.landing)
+        self.x = x + self.landing
         self.seg("steps", x0)
 
     def planks(self):
-        """A chain of one-way planks over a pit."""
+        """A chain of one-way planks over a wide pit."""
         x0 = self.x
-        self.L.ground(x0, x0 + 300)
+        a = self.approach
+        self.L.ground(x0, x0 + a)
+        self.run_coins(x0 + 60, 3)
         n = 2 + (1 if self.d > 0.4 else 0) + (1 if self.hard else 0)
-        x = x0 + 300
-        width = 900 + 300 * (n - 2)
-        self.pit(x, x + width)
-        step = width // (n + 1)
+        gap = int(140 + 100 * self.d)
+        gap -= gap % 10
+        width = 520 if self.hard else 620
+        x = x0 + a
         for i in range(n):
-            px = x + step * (i + 1) - 90
-            py = G - 120 - (60 if i % 2 else 0)
-            self.L.plank(px, py, 180)
-            self.L.coins(px + 55, 2, dx=70, y=py - 70)
-        self.L.ground(x + width, x + width + 400)
-        self.x = x + width + 400
+            px = x + gap
+            py = G - 60 - (40 if i % 2 else 0)
+            self.L.plank(px, py, width)
+            x = px + width
+        x += gap
+        self.pit(x0 + a, x)
+        self.L.ground(x, x + self.landing)
+        self.x = x + self.landing
         self.seg("plank chain", x0)
 
-    def walker(self):
+    def walker(self, cls=None):
         """A ground walker patrolling a flat run: dash into it or land on it."""
         x0 = self.x
-        length = 1000
+        a = self.approach
+        length = a + 300 + self.landing
         self.L.ground(x0, x0 + length)
-        cls = self.rng.choice(self.z["walk"])
-        sp = 3 + int(3 * self.d) + (1 if self.hard else 0)
-        dist = 200 + 20 * self.rng.randint(0, 5)
-        self.L.special("enemy_dist%d_sp%d" % (dist, sp), cls, x0 + 500, G)
-        self.L.coins(x0 + 150, 3, dx=70)
+        self.run_coins(x0 + 60, 3)
+        cls = cls or self.rng.choice(self.z["walk"])
+        sp = 2 + int(3 * self.d) + (1 if self.hard else 0)
+        dist = 60 + 20 * self.rng.randint(0, 4)
+        self.L.special("enemy_dist%d_sp%d" % (dist, sp), cls, x0 + a + 100, G)
         self.enemies += 1
         self.x += length
         self.seg("walker patrol", x0)
 
     def flier(self):
-        """A flier going up and down across the path."""
+        """A flier bobbing up and down over the path: dash into it."""
         x0 = self.x
-        length = 900
+        a = self.approach
+        length = a + 300 + self.landing
         self.L.ground(x0, x0 + length)
+        self.run_coins(x0 + 60, 3)
         cls = self.rng.choice(self.z["fly"])
-        sp = 4 + int(3 * self.d)
-        self.L.special("enemy_dist160_sp%d_del%d" % (sp, 10 + self.rng.randint(0, 2) * 5), cls, x0 + 520, G - 170)
-        self.L.coins(x0 + 150, 3, dx=70)
+        sp = 2 + int(2 * self.d)
+        self.L.special("enemy_dist80_sp%d_del%d" % (sp, 10 + self.rng.randint(0, 2) * 5), cls, x0 + a + 100, G - 100)
         self.enemies += 1
         self.x += length
         self.seg("flier", x0)
 
     def box_wall(self):
-        """Boxes stacked in the way: dash through them."""
+        """Two boxes stacked in the way: dash through them or jump over."""
         x0 = self.x
-        length = 900
+        a = self.approach
+        length = a + 100 + self.landing
         self.L.ground(x0, x0 + length)
-        high = 2 if self.d > 0.3 or self.hard else 1
-        self.L.box(x0 + 450)
-        if high > 1:
-            self.L.box(x0 + 450, top=G - 100)
-        self.boxes += high
+        # Two boxes at least: the puzzle piece hides in one of the boxes broken.
+        self.L.box(x0 + a)
+        self.L.box(x0 + a, top=G - 100)
+        self.boxes += 2
         # The coins come before the wall: a horse bouncing off the top box
         # flies high over the ground behind it.
-        self.L.coins(x0 + 120, 3, dx=70)
+        self.run_coins(x0 + 60, 3)
         self.x += length
         self.seg("box wall", x0)
 
     def mover(self):
-        """A moving cloud over a wide pit."""
+        """A cloud bobbing up and down in the middle of a wide pit."""
         x0 = self.x
-        self.L.ground(x0, x0 + 300)
-        width = 900 + int(300 * self.d) + (100 if self.hard else 0)
-        width -= width % 50
-        self.pit(x0 + 300, x0 + 300 + width)
-        speed = 5 + (1 if self.d > 0.5 else 0)
-        leg = width - 400
-        leg -= leg % speed
-        self.L.mover(x0 + 350, G - 40, 260, speed, leg)
-        self.L.coins(x0 + 420, 4, dx=90, y=G - 150)
-        self.L.ground(x0 + 300 + width, x0 + 600 + width)
-        self.x = x0 + 600 + width
+        a = self.approach
+        self.L.ground(x0, x0 + a)
+        self.run_coins(x0 + 60, 3)
+        gap = int(150 + 60 * self.d + (30 if self.hard else 0))
+        gap -= gap % 10
+        cloud = 440 if self.hard else 520
+        leg = 40 + (20 if self.d > 0.5 else 0)
+        self.L.mover(x0 + a + gap, G - 20, cloud, 2, leg, vertical=True)
+        width = 2 * gap + cloud
+        self.pit(x0 + a, x0 + a + width)
+        self.L.ground(x0 + a + width, x0 + a + width + self.landing)
+        self.x = x0 + a + width + self.landing
         self.seg("moving cloud over a pit", x0)
 
     def ceiling(self):
-        """A low ceiling over a run of coins, with brambles to jump before it."""
+        """Brambles to hop, then coins under a ceiling too low to jump."""
         x0 = self.x
-        length = 1100
+        a = self.approach
+        self.L.spikes(x0 + a, G, 80)
+        under = x0 + a + 80 + self.landing
+        length = under - x0 + 700
         self.L.ground(x0, x0 + length)
-        self.L.spikes(x0 + 250, G, 120)
-        self.L.block("ceiling", x0 + 600, 150, 400, 150)
-        self.L.coins(x0 + 640, 4, dx=80)
+        self.L.block("ceiling", under, 150, 480, 150)
+        self.run_coins(under + 60, 5)
         self.x += length
         self.seg("low ceiling", x0)
 
     def hazard_run(self):
         """Brambles on the ground to hop over, one after another."""
         x0 = self.x
+        a = self.approach
         n = 2 + (1 if self.d > 0.5 or self.hard else 0)
-        length = 300 + n * 450
+        w = int(40 + 80 * self.d)
+        w -= w % 10
+        pitch = a + w + self.landing - 200
+        length = n * pitch + 200
         self.L.ground(x0, x0 + length)
         for i in range(n):
-            hx = x0 + 300 + i * 450
-            self.L.spikes(hx, G, 100 + int(40 * self.d))
-            self.L.coins(hx + 10, 2, dx=70, y=G - 190)
+            self.L.spikes(x0 + a + i * pitch, G, w)
+        self.run_coins(x0 + 60, 3)
         self.x += length
         self.seg("brambles", x0)
 
@@ -265,6 +307,40 @@ class Builder:
         self.secrets += 1
         self.x += length
         self.seg("secret alcove", x0)
+
+    def boxes_under_ceiling(self, high):
+        """Boxes under a ceiling too low to jump them: only a dash gets through."""
+        x0 = self.x
+        a = self.approach
+        length = a + 100 + self.landing
+        self.L.ground(x0, x0 + length)
+        self.run_coins(x0 + 60, 3)
+        top = G - 100 * high - 100
+        self.L.block("ceiling", x0 + a - 300, top - 150, 700, 150)
+        for i in range(high):
+            self.L.box(x0 + a, top=G - 100 * i)
+        self.boxes += high
+        self.x += length
+        self.seg("boxes under a ceiling", x0)
+
+    def pickup(self, name, cls, length=600):
+        """A power-up, crown or button on the running line, where the horse runs into it."""
+        x0 = self.x
+        self.L.ground(x0, x0 + length)
+        self.L.special(name, cls, x0 + length // 2, G - (40 if cls == "Crown" else 0))
+        self.x += length
+        self.seg(name.split("_")[0], x0)
+
+    def finish(self):
+        """The finish on a run before the far wall, then the hazard floor under it all."""
+        x0 = self.x
+        self.L.ground(x0, x0 + 800)
+        self.L.coins(x0 + 100, 3, dx=70)
+        self.L.finish(x0 + 500)
+        self.x = x0 + 800
+        self.seg("finish", x0)
+        self.L.wall(self.x)
+        hazard_floor(self.L, self.x)
 
     def checkpoint(self):
         x0 = self.x
@@ -324,6 +400,14 @@ def build(number, hard):
     while len(plan) < count:
         plan.append(rng.choice(allowed))
     rng.shuffle(plan)
+    # Dashing segments apart: a dash needs time to load again before the next.
+    dashing = ("walker", "flier", "box_wall")
+    for i in range(1, len(plan)):
+        if plan[i] in dashing and plan[i - 1] in dashing:
+            for j in range(i + 1, len(plan)):
+                if plan[j] not in dashing and (j + 1 >= len(plan) or plan[j + 1] not in dashing):
+                    plan[i], plan[j] = plan[j], plan[i]
+                    break
     placed = 0
     for s in plan:
         if s == "secret":
@@ -337,15 +421,7 @@ def build(number, hard):
             b.flat(500)
     if rng.random() < 0.6:
         b.powerup()
-    # The end: the finish on a run before the far wall.
-    x0 = b.x
-    L.ground(x0, x0 + 800)
-    L.coins(x0 + 100, 3, dx=70)
-    L.finish(x0 + 500)
-    b.x = x0 + 800
-    b.seg("finish", x0)
-    L.wall(b.x)
-    hazard_floor(L, b.x)
+    b.finish()
     # Terrain and hazards in the zone's looks (the far walls stay stone).
     for o in L.objects["blockholder"]:
         if not o.get("look") and o["cls"] == "Block":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hand-made level maps assets/levels/level_001..003.tmj from the
-layouts below (both difficulties each). The maps are ordinary Tiled maps:
+layouts below (both difficulties each), laid out of the campaign's segments
+(make_campaign.py) with each level's own extras. The maps are ordinary Tiled maps:
 once written they can be opened and changed in Tiled like any other, and the
 game never runs this tool. Run it again only to rebuild the three maps from
 these layouts:
@@ -141,12 +142,13 @@ class Writer:
         return [self.group("Under%d-%d" % (n, difficulty), under), self.group("Over%d-%d" % (n, difficulty), over)]
 
 
-def tmj(normal, hard, length):
+def tmj(normal, hard):
+    """The map of both difficulties, each a laid-out Builder (tools/make_campaign.py)."""
+    from make_campaign import notes_layer
     w = Writer()
-    layers = w.side(normal, 0) + w.side(hard, 1)
-    notes = {"id": w.lid(), "name": "notes", "type": "objectgroup", "draworder": "topdown", "opacity": 1,
-             "visible": False, "x": 0, "y": 0, "objects": []}
-    layers.append(notes)
+    layers = w.side(normal.L, 0) + w.side(hard.L, 1)
+    layers.append(notes_layer(w, (normal, hard)))
+    length = max(normal.x, hard.x)
     return {"compressionlevel": -1, "type": "map", "version": "1.8", "tiledversion": "1.8.2",
             "orientation": "orthogonal", "renderorder": "right-down", "infinite": False,
             "width": length // 32 + 1, "height": 38, "tilewidth": 32, "tileheight": 32,
@@ -156,146 +158,124 @@ def tmj(normal, hard, length):
 
 
 # ------------------------------------------------------------------ the levels
+#
+# The three levels are laid out of the campaign's segments (make_campaign.py),
+# each with room around it for a child who jumps early or late, and with the
+# levels' own extras placed by hand: hint signs, the plank over the meadow,
+# the crowns, the power-ups and the button.
+
+def builder(number, hard, look=None):
+    import random
+    from make_campaign import Builder
+    b = Builder(number, hard, random.Random(number * 2 + (1 if hard else 0)), 0.2 if hard else 0.0)
+    if look:
+        b.look = look
+    return b
+
+
+def looks(b):
+    """Terrain in the level's look (the far walls stay stone)."""
+    for o in b.L.objects["blockholder"]:
+        if not o.get("look") and o["cls"] == "Block":
+            o["look"] = b.look
+
 
 def level_1(hard):
     """Meadow run: learn to run, jump, dash and look for secrets."""
-    L = Level(1)
+    b = builder(1, hard)
+    L = b.L
     L.wall(0)
-    L.ground(0, 1900)
-    L.hint(1, 820)
+    b.flat(900)
     L.scenery("tree", 300)
-    L.scenery("flowers", 1000)
-    L.coins(900, 5)
-    L.hint(2, 1350)
-    # A small step and a gap to jump.
-    L.block("step", 1600, G - 60, 300, 60 + BOTTOM - G)
-    L.coins(1620, 4, y=G - 140)
-    L.pit(1900, 2150 if not hard else 2230)
-    L.ground(2150 if not hard else 2230, 4200)
-    L.coins(1930, 4, dx=60, y=G - 220, arc=60)
-    L.scenery("bush", 2500)
-    # A plank above the meadow, coins on it.
-    L.plank(2600, G - 200, 360)
-    L.coins(2640, 5, y=G - 270)
-    L.checkpoint(1, 3100)
-    L.hint(3, 3350)
-    L.box(3650)
-    L.coins(3800, 3)
+    b.hint(1)
+    # A pit to jump (wide enough that a horse who jumped too soon falls in), then a small step.
+    b.gap(260 if hard else 220)
+    b.steps()
+    b.hint(2)
+    # A plank above the meadow, coins under it on the grass.
+    x0 = b.x
+    L.ground(x0, x0 + 1000)
+    L.plank(x0 + 300, G - 200, 360)
+    L.coins(x0 + 300, 5)
+    L.scenery("bush", x0 + 800)
+    b.x += 1000
+    b.seg("plank over the meadow", x0)
+    b.checkpoint()
+    b.gap(260 if hard else 220)
+    b.hint(3)
+    b.boxes_under_ceiling(2)
     # The secret: a bush to walk through, with coins behind it.
-    L.secret(4000, G - 220, 260, 220)
-    L.coins(4040, 3, y=G - 80)
-    L.pit(4200, 4420)
-    L.ground(4420, 6400)
-    L.coins(4230, 3, dx=70, y=G - 200, arc=40)
-    L.scenery("fence", 4700)
-    # A snake on the meadow after the last pit: dash into it or land on it.
-    L.special("enemy_dist150_sp3" if not hard else "enemy_dist150_sp4", "snake2", 4600, G)
+    b.secret()
+    # A snake on the meadow: dash into it or land on it.
+    b.walker("snake2")
     if hard:
-        L.spikes(5000, G, 120)
-        L.coins(5000, 2, y=G - 200)
-    L.plank(5300, G - 190, 260)
-    L.plank(5650, G - 330, 260)
-    L.coins(5680, 3, y=G - 400)
-    L.special("crown_1", "Crown", 5780, G - 420)
+        b.hazard_run()
+    b.pickup("crown_1", "Crown")
     if not hard:
-        L.checkpoint(2, 5600)
-    L.scenery("tree", 6000)
-    L.finish(6200)
-    L.wall(6400)
-    return L
+        b.checkpoint()
+    L.scenery("tree", b.x + 200)
+    b.finish()
+    looks(b)
+    return b
 
 
 def level_2(hard):
     """Forest hops: pits, brambles, planks and the magnet."""
-    L = Level(2, look="forest")
+    b = builder(2, hard, look="forest")
+    L = b.L
     L.wall(0)
-    L.ground(0, 1500)
-    L.scenery("mushroom", 900)
-    L.scenery("tree", 400)
-    L.scenery("bush", 1200)
-    L.coins(860, 6)
-    L.special("magnet_1", "Magnet", 1300, G)
-    L.pit(1500, 1780)
-    L.plank(1560, G - 150, 160)
-    L.ground(1780, 3000)
-    L.coins(1500, 8, dx=60, y=G - 260, arc=40)
-    L.spikes(2150, G, 160)
-    L.coins(2150, 3, dx=70, y=G - 220)
-    L.block("log", 2500, G - 90, 220, 90 + BOTTOM - G, look="forest")
-    L.checkpoint(1, 2850)
-    L.pit(3000, 3300 if not hard else 3360)
-    L.ground(3300 if not hard else 3360, 5000)
-    L.plank(3500, G - 180, 200)
-    L.plank(3800, G - 320, 200)
-    L.plank(4100, G - 460, 200)
-    L.coins(3820, 3, y=G - 390)
-    L.coins(4120, 3, y=G - 530)
-    # The secret up in the canopy, reached from the highest plank.
-    L.secret(4330, G - 660, 300, 240)
-    L.plank(4360, G - 460, 240)
-    L.coins(4380, 3, y=G - 530)
-    L.box(4700)
-    L.box(4700, top=G - 100)
-    L.hint(3, 4500)
+    b.flat(900)
+    L.scenery("mushroom", 400)
+    b.gap()
+    b.hazard_run()
+    b.steps()
+    b.checkpoint()
+    b.planks()
+    b.secret()
+    b.boxes_under_ceiling(2)
+    b.hint(3)
+    b.pickup("crown_1", "Crown")
+    b.gap()
     if hard:
-        L.spikes(4850, G, 120)
-    L.pit(5000, 5260)
-    L.ground(5260, 7000)
-    L.special("crown_1", "Crown", 5130, G - 260)
-    L.scenery("bush", 5500)
-    if not hard:
-        L.checkpoint(2, 5600)
-    L.spikes(5900, G, 200)
-    L.coins(5880, 4, dx=70, y=G - 260, arc=50)
+        b.hazard_run()
+    else:
+        b.checkpoint()
     # A hedgehog patrol on the last run before the finish.
-    L.special("enemy_dist150_sp3" if not hard else "enemy_dist150_sp4", "Group7", 6350, G)
-    L.scenery("tree", 6400)
-    L.finish(6700)
-    L.wall(7000)
-    return L
+    b.walker("Group7")
+    # The magnet on the last run pulls in the finish's coins.
+    b.pickup("magnet_1", "Magnet", 400)
+    L.scenery("tree", b.x + 200)
+    b.finish()
+    looks(b)
+    return b
 
 
 def level_3(hard):
-    """Cloud crossing: a moving cloud, a snake to jump on, the shield."""
-    L = Level(3)
+    """Cloud crossing: the shield, a snake, bobbing clouds, a tower of boxes, a bug, a crown."""
+    b = builder(3, hard)
+    L = b.L
     L.wall(0)
-    L.ground(0, 1800)
-    L.hint(5, 900)
-    L.coins(1000, 5)
-    L.special("invulnerability_1", "Invulnerability", 1400, G)
-    L.special("enemy_dist300_sp4", "snake2", 1550, G)
-    L.pit(1800, 2700)
-    L.mover(1850, G - 40, 260, 5, 500 if not hard else 520)
-    L.coins(1900, 8, dx=90, y=G - 150)
-    L.ground(2700, 4400)
-    L.checkpoint(1, 2950)
-    # The coins come before the stack: a horse bouncing off the top box
-    # flies high over the ground behind it.
-    L.coins(3020, 4)
-    L.box(3300)
-    L.box(3300, top=G - 100)
-    L.box(3300, top=G - 200)
-    L.special("enemy_dist200_sp5", "Group7", 3800, G)
-    L.secret(4100, G - 240, 240, 240)
-    L.coins(4150, 2, y=G - 90)
-    L.pit(4400, 4700)
-    L.plank(4480, G - 120, 140)
-    L.ground(4700, 7200)
-    L.special("crown_1", "Crown", 4550, G - 200)
-    L.spikes(5000, G, 140)
-    L.coins(4990, 3, dx=70, y=G - 240, arc=40)
-    if not hard:
-        L.checkpoint(2, 5400)
-    L.mover(5700, G - 200, 200, 4, 200, vertical=True)
-    L.block("ledge", 6000, G - 360, 500, 60, look="stone")
-    L.coins(6050, 5, y=G - 430)
-    L.special("button_1", "Button", 6450, G - 360)
-    L.scenery("rock", 6700)
-    L.scenery("flowers", 1200)
-    L.scenery("rock", 3100)
-    L.finish(6950)
-    L.wall(7200)
-    return L
+    b.flat(900)
+    b.hint(5)
+    b.pickup("invulnerability_1", "Invulnerability", 400)
+    b.walker("snake2")
+    b.mover()
+    b.checkpoint()
+    b.boxes_under_ceiling(3)
+    b.walker("Group7")
+    b.secret()
+    b.hazard_run()
+    if hard:
+        b.gap()
+    else:
+        b.checkpoint()
+    b.mover()
+    b.pickup("crown_1", "Crown")
+    b.pickup("button_1", "Button")
+    L.scenery("rock", b.x + 200)
+    b.finish()
+    looks(b)
+    return b
 
 
 def main():
@@ -304,8 +284,8 @@ def main():
     args = ap.parse_args()
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
-    for number, make, length in ((1, level_1, 6400), (2, level_2, 7000), (3, level_3, 7200)):
-        doc = tmj(make(False), make(True), length)
+    for number, make in ((1, level_1), (2, level_2), (3, level_3)):
+        doc = tmj(make(False), make(True))
         (out / ("level_%03d.tmj" % number)).write_text(json.dumps(doc, indent=1) + "\n")
 
 

@@ -3,18 +3,23 @@
 // that plays the real game headless from the level's start to the finish,
 // with every coin, every enemy, every secret, no damage and time to spare.
 //
-// It searches with a beam over macro actions (run on, jump now, jump again
-// in the air, dash, stand and wait), each a few frames long, scoring states
-// by progress and by what they collected. A level it cannot prove fails,
-// naming the segment (from the map's "notes" layer) where the best attempt
-// stopped.
+// First it looks for a route a player can be early or late on: Right held
+// from the first frame, each obstacle met with the jump, double jump or dash
+// whose frames that clear it form the widest run, pressed in its middle.
+// Where there is none it searches for any win, with a beam over macro
+// actions (run on, jump now, jump again in the air, dash, stand and wait),
+// scoring states by progress and by what they collected. A level it cannot
+// prove fails, naming the segment (from the map's "notes" layer) where the
+// best attempt stopped.
 //
 //   bm_route_bot --levels assets/levels --out tests/levels 4-11
 //   bm_route_bot --map FILE --level 99 --out DIR      (one map, both difficulties)
 //   bm_route_bot ... --difficulty 0                   (only normal)
 //   bm_route_bot ... --windows    (also check each press's timing window:
 //                                  8 frames either way on normal, 4 on hard)
-//   bm_route_bot ... --press-cost N  (score off per jump or dash: fewer presses)
+//   bm_route_bot ... --windows --reach 16   (measure windows up to 16 frames either way)
+//   bm_route_bot ... --verbose    (each obstacle and the press that clears it)
+//   bm_route_bot ... --press-cost N  (any-win search: score off per jump or dash)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -338,6 +343,313 @@ Result search(const level::LevelRun& start, int beamWidth, int frameBudget) {
     return res;
 }
 
+// ---------------------------------------------------------------- the tolerant search
+//
+// Holding Right from the first frame and never touching a wall, the horse's x
+// at every frame does not depend on when it jumped: each jump or dash matters
+// only where it is made. So the route is built obstacle by obstacle: run on
+// holding Right until something goes wrong (a hit, a fall, a wall, a coin,
+// enemy or secret left behind), then try each action (a jump, a double jump,
+// a dash tapped or held, a jump with a dash) at every frame and spacing
+// before that point, and keep the timing whose presses may each come
+// earliest and latest and still clear the obstacle, pressed in the middle.
+
+// An action: one press, or two presses of which the second comes 1 to
+// `kMax` frames after the first. A press is a key held `hold` frames.
+struct Action {
+    const char* name;
+    int code1, hold1;
+    int code2 = 0, hold2 = 0;  // code2 0: a single press
+    int kMax = 0;
+};
+
+std::vector<Action> tolerantActions() {
+    return {{"jump", kSpace, 1},
+            {"dash", kE, 1},
+            {"held dash", kE, 10},
+            {"held dash", kE, 16},
+            {"held dash", kE, 20},
+            {"double jump", kSpace, 1, kSpace, 1, 24},
+            {"jump and dash", kSpace, 1, kE, 1, 24},
+            {"jump and held dash", kSpace, 1, kE, 12, 24}};
+}
+
+// Where a run going on from a state stopped: its frame and the horse's x
+// in layer coordinates, and whether it won.
+struct Stop {
+    int frame = 0;
+    double x = 0;
+    bool won = false;
+    std::string why;
+};
+
+double horseX(const level::LevelRun& r) { return level::kHorseOrigin.x - r.wx; }
+
+// Something the run can no longer win with: a hit, a fall, a wall in the way,
+// or a coin, enemy or secret already behind the horse.
+const char* failure(const level::LevelRun& r) {
+    if (r.life < 5 || r.dead) return "hit";
+    if (r.collidingLeft) return "stopped by a wall";
+    // Well behind the horse's whole box (its tail end is 118 behind its origin).
+    const double behind = level::kHorseOrigin.x - 118 - 40;
+    for (const auto& h : r.of(level::HolderKind::Coin))
+        for (const auto& t : h.things)
+            if (!t.gone && r.screenBox(h, t).right() < behind) return "coin left behind";
+    for (const auto& h : r.of(level::HolderKind::Special))
+        for (const auto& t : h.things)
+            if (t.kind == level::Kind::Enemy && !t.patrol.dead && r.screenBox(h, t).right() < behind)
+                return "enemy left behind";
+    for (size_t i = 0; i < r.secrets.size(); ++i) {
+        const level::Thing& t = r.secrets[i];
+        if (t.kind == level::Kind::Marker && t.x + t.box.right() + r.wx < behind &&
+            std::find(r.foundMarkers.begin(), r.foundMarkers.end(), i) == r.foundMarkers.end())
+            return "secret left behind";
+    }
+    return nullptr;
+}
+
+// Runs `run` (at frame `at`) on with the events from `at`, until it fails,
+// wins, passes x `untilX` or runs out of `budget`.
+Stop runOn(level::LevelRun run, int at, const std::vector<KeyEvent>& events, double untilX, int budget) {
+    size_t e = 0;
+    while (e < events.size() && events[e].frame < at) ++e;
+    Stop s;
+    while (true) {
+        while (e < events.size() && events[e].frame == at) {
+            key(run, events[e].down, events[e].code);
+            ++e;
+        }
+        frame(run, at);
+        s.frame = at;
+        s.x = horseX(run);
+        if (run.finished) {
+            s.won = fullStars(run) && at <= budget;
+            if (!s.won) s.why = "finished short";
+            return s;
+        }
+        if (const char* why = failure(run)) {
+            s.why = why;
+            return s;
+        }
+        if (at > budget) {
+            s.why = "out of time";
+            return s;
+        }
+        if (s.x >= untilX) return s;
+    }
+}
+
+// Steps `run` from frame `at` to frame `to` with the events in between.
+void stepTo(level::LevelRun& run, int& at, int to, const std::vector<KeyEvent>& events) {
+    for (; at < to;) {
+        for (const KeyEvent& k : events)
+            if (k.frame == at) key(run, k.down, k.code);
+        frame(run, at);
+    }
+}
+
+struct Tolerant {
+    bool ok = false;
+    std::vector<KeyEvent> events;
+    int frames = 0;
+    std::string why;
+    double stoppedAt = 0;
+};
+
+void sortEvents(std::vector<KeyEvent>& events) {
+    std::stable_sort(events.begin(), events.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+}
+
+Tolerant tolerantSearch(const level::LevelRun& start, int budget, int need, bool verbose) {
+    Tolerant out;
+    level::LevelRun base(start);
+    int f = 0;
+    for (int i = 0; i < kPreroll; ++i) frame(base, f);
+    int baseFrame = 0;
+    int nextId = 1;
+    std::vector<KeyEvent> events{{0, true, kRight, 0}};
+    // The same route with Right pressed 1 to `need` frames late, kept in step.
+    auto lateBy = [](std::vector<KeyEvent> ev, int j) {
+        for (KeyEvent& k : ev)
+            if (k.id == 0) k.frame = j;
+        sortEvents(ev);
+        return ev;
+    };
+    std::vector<level::LevelRun> late(need, base);
+    // Snapshots of the run every 8 frames, to replay a stretch from.
+    std::map<int, level::LevelRun> snaps;
+    snaps.emplace(0, base);
+    auto advance = [&](int to) {
+        for (int j = 0; j < need; ++j) {
+            int at = baseFrame;
+            stepTo(late[j], at, to, lateBy(events, j + 1));
+        }
+        while (baseFrame < to) {
+            stepTo(base, baseFrame, baseFrame + 1, events);
+            if (baseFrame % 8 == 0) snaps.emplace(baseFrame, base);
+        }
+    };
+    // The actions placed so far: the ids of their key downs.
+    std::vector<std::vector<int>> done;
+    const std::vector<Action> actions = tolerantActions();
+    const int lookBack = 50;
+    const double horizon = 900;
+    const int cap = need + 2;  // margins wider than this do not count more
+    int lastPress = 0;
+    for (int step = 0; step < 400; ++step) {
+        sortEvents(events);
+        const Stop stop = runOn(base, baseFrame, events, 1e12, budget);
+        if (stop.won) {
+            out.ok = true;
+            out.events = events;
+            out.frames = stop.frame;
+            return out;
+        }
+        // The first frame an action may start: after the last press, at most
+        // `lookBack` frames before the stop.
+        const int from = std::max({baseFrame, std::min(lastPress + 1, stop.frame), stop.frame - lookBack});
+        const int span = stop.frame - from + 1;
+        level::LevelRun at(base);
+        int atFrame = baseFrame;
+        stepTo(at, atFrame, from, events);
+        // The route with an action's two presses at t1 and t1 + k.
+        auto with = [&](const Action& act, int t1, int k) {
+            std::vector<KeyEvent> tried = events;
+            tried.push_back({t1, true, act.code1, nextId});
+            tried.push_back({t1 + act.hold1, false, act.code1, nextId + 1});
+            if (act.code2) {
+                tried.push_back({t1 + k, true, act.code2, nextId + 2});
+                tried.push_back({t1 + k + act.hold2, false, act.code2, nextId + 3});
+            }
+            sortEvents(tried);
+            return tried;
+        };
+        // How far each timing of each action gets: reached[a][(t1 - from) * kSlots + k].
+        const int kSlots = 33;
+        std::vector<std::vector<double>> reached(actions.size());
+        double furthest = stop.x;
+        for (size_t a = 0; a < actions.size(); ++a) {
+            const Action& act = actions[a];
+            reached[a].assign(static_cast<size_t>(span) * kSlots, -1);
+            for (int t1 = from; t1 <= stop.frame; ++t1)
+                for (int k = act.code2 ? 1 : 0; k <= (act.code2 ? act.kMax + need : 0); ++k) {
+                    const Stop s = runOn(at, atFrame, with(act, t1, k), stop.x + horizon, budget);
+                    const double x = s.won ? 1e12 : std::min(s.x, stop.x + horizon);
+                    reached[a][static_cast<size_t>(t1 - from) * kSlots + k] = x;
+                    furthest = std::max(furthest, x);
+                }
+        }
+        if (furthest <= stop.x) {
+            out.why = stop.why;
+            out.stoppedAt = stop.x;
+            return out;
+        }
+        // A timing clears the obstacle when it gets well past where the run
+        // stopped (or as far as the best of all, if that is less): a later
+        // obstacle within the horizon is not this one's to solve. Each press
+        // of a timing may move on its own, the other held: its margin is how
+        // many frames either way still clear it. A timing scores by whether
+        // its smallest margin is wide enough, then by needing no dash, then
+        // by that margin and the sum of all; on a tie the simpler action,
+        // listed first, wins.
+        const double target = std::min(furthest, stop.x + 600);
+        struct Option {
+            int action = -1, t1 = 0, k = 0, score = -1, margin = 0;
+        };
+        std::vector<Option> options;
+        for (size_t a = 0; a < actions.size(); ++a) {
+            const Action& act = actions[a];
+            auto ok = [&](int t1, int t2) {
+                const int k = act.code2 ? t2 - t1 : 0;
+                if (t1 < from || t1 > stop.frame || k < 0 || k >= kSlots || (act.code2 && k < 1)) return false;
+                return reached[a][static_cast<size_t>(t1 - from) * kSlots + k] >= target;
+            };
+            for (int t1 = from; t1 <= stop.frame; ++t1)
+                for (int k = act.code2 ? 1 : 0; k <= (act.code2 ? act.kMax + need : 0); ++k) {
+                    const int t2 = t1 + k;
+                    if (!ok(t1, t2)) continue;
+                    auto side = [&](int dt1, int dt2) {
+                        int m = 0;
+                        while (m < cap && ok(t1 + dt1 * (m + 1), t2 + dt2 * (m + 1))) ++m;
+                        return m;
+                    };
+                    // Without a second press, t2 follows t1.
+                    const int e1 = act.code2 ? side(-1, 0) : side(-1, -1);
+                    const int l1 = act.code2 ? side(1, 0) : side(1, 1);
+                    int margin = std::min(e1, l1), sum = e1 + l1;
+                    if (act.code2) {
+                        const int e2 = side(0, -1), l2 = side(0, 1);
+                        margin = std::min({margin, e2, l2});
+                        sum += e2 + l2;
+                    }
+                    // A dash is kept for where a jump will not do: its load
+                    // comes back slowly, and a later dash would be short.
+                    const bool dashes = act.code1 == kE || act.code2 == kE;
+                    const int score = (margin >= need ? 1000000 : 0) - (dashes ? 100000 : 0) + margin * 1000 + sum;
+                    options.push_back({static_cast<int>(a), t1, k, score, margin});
+                }
+        }
+        std::stable_sort(options.begin(), options.end(),
+                         [](const Option& x, const Option& y) { return x.score > y.score; });
+        // The best timing that also holds with Right pressed late and with
+        // the last two actions moved early or late.
+        auto clears = [&](const level::LevelRun& state, int stateFrame, const std::vector<KeyEvent>& ev) {
+            const Stop s = runOn(state, stateFrame, ev, target, budget);
+            return s.won || s.x >= target;
+        };
+        auto holds = [&](const Option& o) {
+            const std::vector<KeyEvent> tried = with(actions[o.action], o.t1, o.k);
+            for (int j = 1; j <= need; ++j)
+                if (!clears(late[j - 1], baseFrame, lateBy(tried, j))) return false;
+            for (size_t d = done.size() > 2 ? done.size() - 2 : 0; d < done.size(); ++d)
+                for (int id : done[d]) {
+                    const auto down = std::find_if(tried.begin(), tried.end(), [id](const KeyEvent& k) { return k.id == id; });
+                    const int pressed = down->frame;
+                    const auto snap = std::prev(snaps.upper_bound(std::max(0, pressed - need - 1)));
+                    for (int by = -need; by <= need; ++by) {
+                        if (by == 0) continue;
+                        std::vector<KeyEvent> moved = tried;
+                        for (KeyEvent& k : moved)
+                            if (k.id == id || k.id == id + 1) k.frame = std::max(0, k.frame + by);
+                        sortEvents(moved);
+                        if (!clears(snap->second, snap->first, moved)) return false;
+                    }
+                }
+            return true;
+        };
+        const Option* best = nullptr;
+        const size_t tries = std::min<size_t>(options.size(), 40);
+        for (size_t i = 0; i < tries && !best; ++i)
+            if (options[i].margin >= need && holds(options[i])) best = &options[i];
+        if (!best && !options.empty()) best = &options[0];
+        if (!best) {
+            out.why = stop.why;
+            out.stoppedAt = stop.x;
+            return out;
+        }
+        const Action& act = actions[best->action];
+        const int t = best->t1;
+        if (verbose) {
+            std::cout << "  at x " << static_cast<int>(stop.x) << " (" << stop.why << ", frame " << stop.frame
+                      << "): " << act.name << " at frame " << t;
+            if (act.code2) std::cout << " and " << t + best->k;
+            std::cout << ", " << best->margin << " frames either way\n";
+        }
+        events = with(act, t, best->k);
+        done.push_back({nextId});
+        lastPress = t;
+        if (act.code2) {
+            done.back().push_back(nextId + 2);
+            lastPress = t + best->k;
+        }
+        nextId += 4;
+        // Go on from the frame of the new press.
+        advance(t);
+    }
+    out.why = "too many obstacles";
+    return out;
+}
+
 // Replays the inputs and notes the world offset every `every` frames, so the
 // scenario can check that the real game runs the same way.
 std::vector<std::pair<int, std::pair<double, double>>> replay(const level::LevelRun& start,
@@ -381,11 +693,13 @@ bool wins(const level::LevelRun& start, std::vector<KeyEvent> events, int budget
 }
 
 // Timing windows: for each press (a key down with its key up), how many
-// frames earlier and later it may come with the route still winning. Returns
-// the tightest window (earlier + later + 1) and names its press.
-int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& events, int budget, int reach,
-                   std::string& which) {
-    int tightest = 2 * reach + 1;
+// frames earlier and later (up to `reach`) it may come with the route still
+// winning, the other presses held. Returns the tightest press's margin (the
+// smaller of its two sides), names it, and gives the route that fails one
+// frame beyond it.
+int tightestMargin(const level::LevelRun& start, const std::vector<KeyEvent>& events, int budget, int reach,
+                   std::string& which, std::vector<KeyEvent>& failing) {
+    int tightest = reach + 1, tightestSum = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         if (!events[i].down) continue;
         size_t up = events.size();
@@ -394,24 +708,37 @@ int tightestWindow(const level::LevelRun& start, const std::vector<KeyEvent>& ev
                 up = j;
                 break;
             }
-        auto shifted = [&](int by) {
-            std::vector<KeyEvent> moved = events;
-            moved[i].frame = std::max(0, moved[i].frame + by);
-            if (up < moved.size()) moved[up].frame = std::max(moved[i].frame + 1, moved[up].frame + by);
-            return wins(start, moved, budget);
+        auto moved = [&](int by) {
+            std::vector<KeyEvent> m = events;
+            m[i].frame = std::max(0, m[i].frame + by);
+            if (up < m.size()) m[up].frame = std::max(m[i].frame + 1, m[up].frame + by);
+            return m;
         };
+        auto shifted = [&](int by) { return wins(start, moved(by), budget); };
         int early = 0, late = 0;
         while (early < reach && shifted(-(early + 1))) ++early;
         while (late < reach && shifted(late + 1)) ++late;
-        const int window = early + late + 1;
-        if (window < tightest) {
-            tightest = window;
+        const int margin = std::min(early, late);
+        if (margin < tightest || (margin == tightest && early + late < tightestSum)) {
+            tightest = margin;
+            tightestSum = early + late;
+            failing = moved(early <= late ? -(early + 1) : late + 1);
             const char* k = events[i].code == kRight ? "right" : events[i].code == kSpace ? "space" : "E";
-            which = std::string(k) + " at frame " + std::to_string(events[i].frame) + " (" + std::to_string(early) +
-                    " earlier, " + std::to_string(late) + " later)";
+            which = std::string(k) + " at frame " + std::to_string(events[i].frame) + ": " + std::to_string(early) +
+                    (early == reach ? "+" : "") + " earlier, " + std::to_string(late) + (late == reach ? "+" : "") +
+                    " later";
         }
     }
-    return tightest;
+    return std::min(tightest, reach);
+}
+
+// Where a route played from the start stops short of a win, and why.
+Stop playOut(const level::LevelRun& start, std::vector<KeyEvent> events, int budget) {
+    std::stable_sort(events.begin(), events.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+    level::LevelRun run(start);
+    int f = 0;
+    for (int i = 0; i < kPreroll; ++i) frame(run, f);
+    return runOn(run, 0, events, 1e12, budget);
 }
 
 // Moves each press, in order, to the middle of the frames where it still
@@ -532,6 +859,8 @@ int main(int argc, char** argv) {
     fs::path levelsDir = "assets/levels", outDir, mapFile;
     int onlyLevel = 0, onlyDifficulty = -1, beam = 96;
     bool windows = false;  // also measure each press's timing window
+    bool verbose = false;  // name each obstacle and the press that clears it
+    int reach = 0;         // how far --windows looks either way (at least the required window)
     std::vector<std::string> levelArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -549,11 +878,14 @@ int main(int argc, char** argv) {
         else if (a == "--difficulty") onlyDifficulty = std::atoi(next().c_str());
         else if (a == "--beam") beam = std::atoi(next().c_str());
         else if (a == "--windows") windows = true;
+        else if (a == "--verbose") verbose = true;
+        else if (a == "--reach") reach = std::atoi(next().c_str());
         else if (a == "--press-cost") gPressCost = std::atof(next().c_str());
         else levelArgs.push_back(a);
     }
     if (outDir.empty() || (mapFile.empty() && levelArgs.empty())) {
-        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] [--windows] [--press-cost N] LEVELS...\n"
+        std::cerr << "usage: bm_route_bot [--levels DIR] --out DIR [--difficulty D] [--beam N] [--windows [--reach N]]\n"
+                     "                    [--verbose] [--press-cost N] LEVELS...\n"
                      "       bm_route_bot --map FILE --level N --out DIR\n";
         return 2;
     }
@@ -597,7 +929,17 @@ int main(int argc, char** argv) {
             start.totalTime = start.timeLeft = limit;
             // The proving route keeps well inside the clock: 40% on normal, 55% on hard.
             const int budget = static_cast<int>(limit * 30 * (d ? 0.55 : 0.40));
-            Result r = search(start, beam, budget);
+            const int need = d ? 4 : 8;
+            const Tolerant tol = tolerantSearch(start, budget, need, verbose);
+            Result r;
+            if (tol.ok) {
+                r.ok = true;
+            } else {
+                if (verbose)
+                    std::cout << "  no tolerant route (" << tol.why << " at x " << static_cast<int>(tol.stoppedAt)
+                              << "); searching for any win\n";
+                r = search(start, beam, budget);
+            }
             const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             times.push_back(secs);
             char tag[16];
@@ -609,22 +951,30 @@ int main(int argc, char** argv) {
                 ++failed;
                 continue;
             }
-            // Each press moved to the middle of the frames where it still wins.
-            const auto events = centrePresses(start, eventsOf(r.best->trail), budget, 16);
+            // A route of any win gets each press moved to the middle of the
+            // frames where it still wins.
+            const auto events = tol.ok ? tol.events : centrePresses(start, eventsOf(r.best->trail), budget, 16);
             if (windows) {
                 // A press must allow 8 frames either way on normal, 4 on hard.
-                const int need = d ? 4 : 8;
                 std::string which;
-                const int w = tightestWindow(start, events, budget, need, which);
-                const bool wide = w >= 2 * need + 1;
-                std::cout << "route " << tag << ": tightest window " << w << " frames, " << which
-                          << (wide ? "" : " -- below the required window") << "\n";
+                std::vector<KeyEvent> failing;
+                const int m = tightestMargin(start, events, budget, std::max(need, reach), which, failing);
+                const bool wide = m >= need;
+                std::cout << "route " << tag << ": tightest press " << m << " frames either way (" << which << ")";
+                if (!wide) {
+                    const Stop s = playOut(start, failing, budget);
+                    std::cout << " -- below the required " << need << ": one frame further it "
+                              << (s.won ? "wins" : s.why) << " in segment " << segmentAt(segmentsOf(file, d), s.x);
+                }
+                std::cout << "\n";
                 if (!wide) ++narrow;
             }
-            writeRoute(outDir / ("route_" + std::string(tag) + ".scn"), number, d, start, events, r.best->run, limit);
-            std::cout << "route " << tag << ": " << r.best->frame << " frames (" << r.best->frame / 30.0 << " s of "
-                      << limit << "), " << r.best->run.totalCoins << " coins, " << r.best->run.totalEnemies
-                      << " enemies, " << r.best->run.totalSecrets << " secrets (" << secs << " s)\n";
+            const int frames = tol.ok ? tol.frames : r.best->frame;
+            writeRoute(outDir / ("route_" + std::string(tag) + ".scn"), number, d, start, events, start, limit);
+            std::cout << "route " << tag << ": " << frames << " frames (" << frames / 30.0 << " s of " << limit
+                      << "), " << start.totalCoins << " coins, " << start.totalEnemies << " enemies, "
+                      << start.totalSecrets << " secrets, " << (tol.ok ? "held Right" : "any win") << " (" << secs
+                      << " s)\n";
         }
     }
     if (!times.empty()) {
@@ -634,6 +984,6 @@ int main(int argc, char** argv) {
         std::cout << "search time: p50 " << times[times.size() / 2] << " s, max " << times.back() << " s, total "
                   << total << " s\n";
     }
-    if (windows) std::cout << narrow << " route(s) with a window below the required one\n";
+    if (windows) std::cout << narrow << " route(s) with a press whose window is below the required one\n";
     return failed || narrow ? 1 : 0;
 }
