@@ -5,7 +5,7 @@
 // the resident memory while it runs.
 //
 // The largest map is a prototype made here from level 3 repeated eight times
-// (about 58,000 units long, every holder kind many times over).
+// (about 150,000 units long, every holder kind many times over).
 //
 //     build/release/bm_bench --benchmark_filter=Level
 #include <benchmark/benchmark.h>
@@ -42,13 +42,25 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kCopies = 8;
-constexpr double kCopyWidth = 7200;
+
+// How far the map's objects reach (group and layer offsets included), plus a
+// margin: one copy's width, so the copies lie end to end.
+double extentOf(const nlohmann::json& layer, double offset) {
+    offset += layer.value("offsetx", 0.0);
+    double right = 0;
+    for (const auto& l : layer.value("layers", nlohmann::json::array())) right = std::max(right, extentOf(l, offset));
+    for (const auto& o : layer.value("objects", nlohmann::json::array()))
+        right = std::max(right, offset + o.value("x", 0.0) + o.value("width", 0.0));
+    return right;
+}
 
 // Level 3 repeated: holders renumbered, one finish at the far end, checkpoints numbered on.
 nlohmann::json prototypeLevel() {
     std::ifstream in(Platform::shippedLevelDir() / "level_003.tmj");
     nlohmann::json src = nlohmann::json::parse(in);
     nlohmann::json out = src;
+    double copyWidth = 0;
+    for (const auto& layer : src["layers"]) copyWidth = std::max(copyWidth, extentOf(layer, 0) + 400);
     for (auto& group : out["layers"]) {
         if (group["type"] != "group") continue;
         std::string name = group["name"];
@@ -73,13 +85,13 @@ nlohmann::json prototypeLevel() {
                         o["name"] = "checkpoint_" + std::to_string(std::stoi(oname.substr(11)) + 10 * copy);
                     if (oname == "wall" && o["x"].get<double>() < 1 && copy > 0) continue;
                     if (oname == "wall" && o["x"].get<double>() > 1 && copy < kCopies - 1) continue;
-                    if (!under) o["x"] = o["x"].get<double>() + copy * kCopyWidth;
+                    if (!under) o["x"] = o["x"].get<double>() + copy * copyWidth;
                     objects.push_back(o);
                 }
                 l["objects"] = objects;
                 if (under) {
                     l["name"] = kind + "_" + std::to_string(std::stoi(lname.substr(lname.rfind('_') + 1)) + copy * counts[kind]);
-                    l["offsetx"] = layer.value("offsetx", 0.0) + copy * kCopyWidth;
+                    l["offsetx"] = layer.value("offsetx", 0.0) + copy * copyWidth;
                     layers.push_back(l);
                 } else if (copy == 0) {
                     layers.push_back(l);
