@@ -69,8 +69,13 @@ struct Tour {
             logic.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
             render.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
             // BM_TOUR_TRACE=<screen> prints that screen's frames one by one.
-            if (const char* trace = std::getenv("BM_TOUR_TRACE"); trace && name == trace)
+            // With BM_TOUR_SHOTS=<folder> as well, each of those frames is written there as a PNG.
+            if (const char* trace = std::getenv("BM_TOUR_TRACE"); trace && name == trace) {
                 std::printf("  %s frame %3d render %6.2f ms\n", name.c_str(), i, render.ms.back());
+                if (const char* shots = std::getenv("BM_TOUR_SHOTS"))
+                    rt.renderer().writePng(std::filesystem::path(shots) /
+                                           ("q" + std::to_string(quality) + "_" + name + "_" + std::to_string(i) + ".png"));
+            }
         }
         auto [rss, peak] = residentMb();
         std::printf("q%d %-12s logic %5.2f %5.2f %5.2f  render %5.2f %5.2f %5.2f  cache %6.1f MiB  rss %6.1f MB\n",

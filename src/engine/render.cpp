@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -21,7 +22,9 @@
 #include <list>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "behaviour.hpp"  // node.hpp needs it complete for its inline takeBehaviour
 #include "log.hpp"
@@ -40,8 +43,9 @@ constexpr double kMinDeterminant = 1e-6;            // below it a node draws not
 constexpr int kSweepEvery = 30;                    // frames between sweeps of dead drawings
 constexpr int64_t kIdleFrames = 300;               // rasters unused this long are released (a screen gone)
 constexpr int64_t kSettleFrames = 4;               // a matrix unchanged this long is at rest
-constexpr double kFrameGoalMs = 12;                // a frame cheaper than this prepares hidden pictures
-constexpr double kPrepareMs = 6;                   // for at most this long
+constexpr double kFrameGoalMs = 6;                 // a frame cheaper than this prepares hidden pictures
+constexpr double kPrepareMs = 4;                   // for at most this long
+constexpr size_t kMinParallelRasters = 3;          // fewer missing rasters are made on the game thread
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -89,6 +93,61 @@ double smallerScale(const Matrix& m) {
 }
 
 bool tooSmallToShow(const Matrix& m) { return !(smallerScale(m) >= kMinVisibleScale); }
+
+// Paints `src` (premultiplied ARGB32) through `m` (source pixels to target
+// pixels) onto `dst` with the over operator at `alpha`, sampling the nearest
+// source pixel of each target pixel's centre. It does what cairo does with
+// the nearest filter, at a fraction of its cost on a turned picture, whose
+// pixels cairo fetches one by one through a general path.
+void paintNearest(uint32_t* dst, int dstStride, int dw, int dh, const uint32_t* src, int srcStride, int sw, int sh,
+                  const Matrix& m, double alpha) {
+    const Matrix inv = m.inverted();
+    const Rect box = m.applyBounds({0, 0, double(sw), double(sh)});
+    const int y0 = std::max(0, int(std::floor(box.y))), y1 = std::min(dh, int(std::ceil(box.bottom())));
+    const int x0 = std::max(0, int(std::floor(box.x))), x1 = std::min(dw, int(std::ceil(box.right())));
+    const uint32_t a8 = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    if (a8 == 0 || x0 >= x1 || y0 >= y1) return;
+    constexpr double kOne = 65536;
+    const int64_t du = std::llround(inv.a * kOne), dv = std::llround(inv.b * kOne);
+    auto scale = [](uint32_t p, uint32_t k) {  // each channel of p times k / 255
+        uint32_t rb = (p & 0x00ff00ffu) * k + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        uint32_t ag = ((p >> 8) & 0x00ff00ffu) * k + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+        return rb | ag;
+    };
+    for (int y = y0; y < y1; ++y) {
+        // Where the row enters and leaves the picture: u and v are linear in x.
+        const double cy = y + 0.5;
+        double lo = x0, hi = x1;
+        auto within = [&](double k, double c, double size) {  // 0 <= k * (x + 0.5) + c < size
+            if (std::abs(k) < 1e-12) {
+                if (c < 0 || c >= size) hi = lo;
+                return;
+            }
+            double e0 = -c / k - 0.5, e1 = (size - c) / k - 0.5;
+            if (e0 > e1) std::swap(e0, e1);
+            lo = std::max(lo, std::floor(e0) - 1);
+            hi = std::min(hi, std::ceil(e1) + 1);
+        };
+        within(inv.a, inv.c * cy + inv.tx, sw);
+        within(inv.b, inv.d * cy + inv.ty, sh);
+        const int xs = int(lo), xe = int(hi);
+        if (xs >= xe) continue;
+        int64_t u = std::llround((inv.a * (xs + 0.5) + inv.c * cy + inv.tx) * kOne);
+        int64_t v = std::llround((inv.b * (xs + 0.5) + inv.d * cy + inv.ty) * kOne);
+        uint32_t* row = dst + static_cast<ptrdiff_t>(y) * dstStride;
+        for (int x = xs; x < xe; ++x, u += du, v += dv) {
+            const int64_t iu = u >> 16, iv = v >> 16;
+            if (iu < 0 || iv < 0 || iu >= sw || iv >= sh) continue;
+            uint32_t p = src[iv * srcStride + iu];
+            if (a8 != 255) p = scale(p, a8);
+            const uint32_t pa = p >> 24;
+            if (pa == 255) row[x] = p;
+            else if (p != 0) row[x] = p + scale(row[x], 255 - pa);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- fonts
 
@@ -468,6 +527,8 @@ struct Renderer::Impl {
     bool shownValid = false;
     std::unordered_map<const Node*, Motion> motion;
     int64_t frames = 0;
+    // Threads beside the game thread that rasterise a frame's missing pictures.
+    int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
 
     Impl() {
 #ifdef __GLIBC__
@@ -613,21 +674,22 @@ struct Renderer::Impl {
         return r;
     }
 
-    void drawDrawingContent(cairo_t* cr, const Drawing& d, double alpha) {
-        if (d.image) paintImageHere(cr, *d.image, d.imageOrigin, alpha);
-        drawPaths(cr, d.paths, alpha);
+    static void warnInvalid(const Image& img) {
+        log::warn("render: image " + img.source + " has " + std::to_string(img.pixels.size()) + " pixels for " +
+                  std::to_string(img.width) + " x " + std::to_string(img.height));
     }
-
     // Paints an image with its top-left corner at `origin` of the current user space.
     void paintImageHere(cairo_t* cr, const Image& img, Point origin, double alpha) {
         if (!validImage(img)) {
-            log::warn("render: image " + img.source + " has " + std::to_string(img.pixels.size()) +
-                      " pixels for " + std::to_string(img.width) + " x " + std::to_string(img.height));
+            warnInvalid(img);
             return;
         }
+        paintValidImage(cr, img, origin, alpha, filterFor(quality));
+    }
+    static void paintValidImage(cairo_t* cr, const Image& img, Point origin, double alpha, cairo_filter_t filter) {
         cairo_surface_t* s = wrapImage(img);
         cairo_set_source_surface(cr, s, origin.x, origin.y);
-        cairo_pattern_set_filter(cairo_get_source(cr), filterFor(quality));
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
         cairo_rectangle(cr, origin.x, origin.y, img.width, img.height);
         if (alpha < 1) {
             cairo_save(cr);
@@ -711,39 +773,51 @@ struct Renderer::Impl {
     }
 
     CacheEntry* makeDrawingRaster(const std::shared_ptr<const Drawing>& d, int bx, int by) {
-        CacheKey key{d.get(), {}, bx, by, static_cast<int>(quality)};
-        double sx = double(bx) / kBucketsPerUnit, sy = double(by) / kBucketsPerUnit;
-        Rect ext = localExtents(d);
+        if (d->image && !validImage(*d->image)) warnInvalid(*d->image);
         CacheEntry e;
-        e.owned = true;
+        if (!rasteriseDrawing(*d, localExtents(d), bx, by, quality, e)) {
+            if (e.bytes) log::warn("render: cannot allocate a raster of " + std::to_string(e.bytes) + " bytes");
+            return nullptr;
+        }
         e.owner = d;
+        return insert(CacheKey{d.get(), {}, bx, by, static_cast<int>(quality)}, std::move(e));
+    }
+
+    // Rasterises `d` (whose extents are `ext`) at the scale buckets (bx, by)
+    // into a surface of its own. It touches nothing of the renderer, so that
+    // worker threads may run it. False when the raster would be too large to
+    // cache, or its memory is refused (`e.bytes` then holds its size).
+    static bool rasteriseDrawing(const Drawing& d, const Rect& ext, int bx, int by, RenderQuality q, CacheEntry& e) {
+        const double sx = double(bx) / kBucketsPerUnit, sy = double(by) / kBucketsPerUnit;
+        e.owned = true;
         e.sx = sx;
         e.sy = sy;
         if (!ext.empty()) {
             double x0 = std::floor(ext.x * sx), y0 = std::floor(ext.y * sy);
             double x1 = std::ceil(ext.right() * sx), y1 = std::ceil(ext.bottom() * sy);
             double w = x1 - x0 + 2 * kPad, h = y1 - y0 + 2 * kPad;
-            if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return nullptr;
+            if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return false;
             cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
             if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-                log::warn("render: cannot allocate a " + std::to_string(int(w)) + " x " + std::to_string(int(h)) +
-                          " raster");
                 cairo_surface_destroy(s);
-                return nullptr;
+                e.bytes = size_t(w) * size_t(h) * 4;
+                return false;
             }
             e.ox = kPad - x0;
             e.oy = kPad - y0;
-            cairo_t* cr = createContext(s);
+            cairo_t* cr = cairo_create(s);
+            cairo_set_antialias(cr, antialiasFor(q));
             cairo_translate(cr, e.ox, e.oy);
             cairo_scale(cr, sx, sy);
-            drawDrawingContent(cr, *d, 1.0);
+            if (d.image && validImage(*d.image)) paintValidImage(cr, *d.image, d.imageOrigin, 1.0, filterFor(q));
+            drawPaths(cr, d.paths, 1.0);
             cairo_destroy(cr);
             cairo_surface_flush(s);
             e.surface = s;
             e.bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(h);
         }
         e.bytes += sizeof(CacheEntry) + 64;
-        return insert(std::move(key), std::move(e));
+        return true;
     }
 
     // A raster moving with its node is sampled more cheaply: the motion hides the difference.
@@ -754,6 +828,19 @@ struct Renderer::Impl {
     void paintRaster(cairo_t* cr, const CacheEntry& e, const Matrix& m, double alpha, bool moving) {
         if (!e.surface) return;
         Matrix pm = m * scaling(1 / e.sx, 1 / e.sy) * Matrix::translation(-e.ox, -e.oy);
+        // Straight onto the frame (no group, hence no clip) a moving raster
+        // sampled at the nearest pixel is painted by hand.
+        if (moving && movingFilter() == CAIRO_FILTER_FAST && cairo_get_group_target(cr) == frame &&
+            (pm.b != 0 || pm.c != 0)) {
+            cairo_surface_flush(frame);
+            paintNearest(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(frame)),
+                         cairo_image_surface_get_stride(frame) / 4, kScreenWidth, kScreenHeight,
+                         reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(e.surface)),
+                         cairo_image_surface_get_stride(e.surface) / 4, cairo_image_surface_get_width(e.surface),
+                         cairo_image_surface_get_height(e.surface), pm, alpha);
+            cairo_surface_mark_dirty(frame);
+            return;
+        }
         setMatrix(cr, pm);
         cairo_set_source_surface(cr, e.surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), moving ? movingFilter() : filterFor(quality));
@@ -782,6 +869,66 @@ struct Renderer::Impl {
         }
     }
 
+    // The colour of a gradient at `t` (0 at its start, 1 at its end, padded beyond).
+    static Color gradientAt(const std::vector<GradientStop>& stops, double t) {
+        if (stops.empty()) return {0, 0, 0, 0};
+        if (t <= stops.front().offset) return stops.front().color;
+        for (size_t i = 1; i < stops.size(); ++i) {
+            const GradientStop &a = stops[i - 1], &b = stops[i];
+            if (t > b.offset) continue;
+            double f = b.offset > a.offset ? (t - a.offset) / (b.offset - a.offset) : 1;
+            auto mixc = [f](uint8_t u, uint8_t v) { return static_cast<uint8_t>(std::lround(u + (v - u) * f)); };
+            return {mixc(a.color.r, b.color.r), mixc(a.color.g, b.color.g), mixc(a.color.b, b.color.b),
+                    mixc(a.color.a, b.color.a)};
+        }
+        return stops.back().color;
+    }
+
+    // A moving upright rectangle filled with a gradient along one of its
+    // sides (the shade over a turning page) drawn as bands of solid colour:
+    // a transformed gradient costs ten times a solid fill per pixel. The
+    // bands are sampled at pixel centres so that they meet without seams;
+    // thirty-two of them step by three levels of 255 in the shade.
+    bool drawBands(cairo_t* cr, const VectorPath& path, const Matrix& m, double alpha) {
+        const Paint& f = path.fill;
+        Rect box;
+        if (f.kind != Paint::Kind::Linear || f.stops.size() < 2 || !uprightRectangle(path, box)) return false;
+        const bool across = f.from.y == f.to.y;  // bands side by side along x
+        if (!across && f.from.x != f.to.x) return false;
+        const double g0 = across ? f.from.x : f.from.y, g1 = across ? f.to.x : f.to.y;
+        const double b0 = across ? box.x : box.y, b1 = across ? box.right() : box.bottom();
+        if (g0 == g1 || !(b1 > b0)) return false;
+        const double deviceLength = (b1 - b0) * std::hypot(across ? m.a : m.c, across ? m.b : m.d);
+        const int bands = std::clamp(static_cast<int>(deviceLength / 8), 1, 32);
+        cairo_save(cr);
+        setMatrix(cr, m);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        for (int i = 0; i < bands; ++i) {
+            const double u0 = b0 + (b1 - b0) * i / bands, u1 = b0 + (b1 - b0) * (i + 1) / bands;
+            const Color c = gradientAt(f.stops, ((u0 + u1) / 2 - g0) / (g1 - g0));
+            if (across)
+                cairo_rectangle(cr, u0, box.y, u1 - u0, box.h);
+            else
+                cairo_rectangle(cr, box.x, u0, box.w, u1 - u0);
+            setSource(cr, Paint::solid(c), alpha);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        return true;
+    }
+
+    static bool singleFill(const Drawing& d) {
+        if (d.image || d.paths.size() != 1) return false;
+        const VectorPath& p = d.paths.front();
+        if (!p.fill.visible() || p.stroke.visible() || p.ops.size() > 16) return false;
+        return std::all_of(p.ops.begin(), p.ops.end(), [](const PathOp& op) {
+            return op.kind == PathOp::Kind::Move || op.kind == PathOp::Kind::Line || op.kind == PathOp::Kind::Close;
+        });
+    }
+    static bool wholePixels(const Matrix& m) {
+        return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+    }
+
     void drawDrawing(cairo_t* cr, const Node& n, const std::shared_ptr<const Drawing>& d, const Matrix& m,
                      double alpha) {
         if (d->empty()) return;
@@ -789,6 +936,20 @@ struct Renderer::Impl {
             setMatrix(cr, m);
             paintImageHere(cr, *d->image, d->imageOrigin, alpha);
             return;
+        }
+        // One straight-edged fill of a solid colour costs less to fill again
+        // than to resample (the shadow under a turning page, a panel's
+        // backdrop growing); only on whole pixels unscaled is its raster a
+        // plain copy. A moving gradient rectangle is filled in bands; the
+        // first sight of a node counts as moving, as it may be a turn's first frame.
+        if (singleFill(*d) && !wholePixels(m)) {
+            const bool fresh = !nested && !motion.contains(&n);
+            const bool moving = turning(n, m) || fresh;
+            if (d->paths.front().fill.kind == Paint::Kind::Solid) {
+                drawDirect(cr, d->paths, nullptr, {}, m, alpha);
+                return;
+            }
+            if (moving && drawBands(cr, d->paths.front(), m, alpha)) return;
         }
         if (CacheEntry* e = drawingRaster(n, d, m))
             paintRaster(cr, *e, m, alpha, turning(n, m));
@@ -919,6 +1080,7 @@ struct Renderer::Impl {
         Rect box;
         uint32_t span = 1;
         uint64_t content = 0;  // what the subtree draws in its own space (its own transform left out)
+        uint64_t shape = 0;    // the same with its own alpha left out: what a raster of it holds
         int parts = 0;         // drawn parts, counted up to 2
         bool erases = false;   // holds an erasing node below its root
         double partsArea = 0;  // the device area of its parts' boxes, overlaps counted again
@@ -963,6 +1125,27 @@ struct Renderer::Impl {
         return !p.stops.empty() &&
                std::all_of(p.stops.begin(), p.stops.end(), [](const GradientStop& g) { return g.color.a == 255; });
     }
+    // Whether the path is one upright rectangle (`box` is it then).
+    static bool uprightRectangle(const VectorPath& p, Rect& box) {
+        if (p.ops.empty()) return false;
+        box = {};
+        int moves = 0;
+        for (const PathOp& op : p.ops) {
+            if (op.kind == PathOp::Kind::Close) continue;
+            if (op.kind != PathOp::Kind::Move && op.kind != PathOp::Kind::Line) return false;
+            moves += op.kind == PathOp::Kind::Move;
+            box = box.united({op.p[0].x, op.p[0].y, 1e-9, 1e-9});
+        }
+        if (moves != 1) return false;
+        // Every point a corner of the box: the path is that rectangle.
+        auto corner = [&](Point q) {
+            return (std::abs(q.x - box.x) < 1e-6 || std::abs(q.x - box.right()) < 1e-6) &&
+                   (std::abs(q.y - box.y) < 1e-6 || std::abs(q.y - box.bottom()) < 1e-6);
+        };
+        return std::all_of(p.ops.begin(), p.ops.end(),
+                           [&](const PathOp& op) { return op.kind == PathOp::Kind::Close || corner(op.p[0]); });
+    }
+
     // Whether `d` drawn with `m` paints the whole screen opaquely: one of its
     // paths is an opaque fill of an upright rectangle reaching past every
     // edge (by two pixels where its raster is resampled).
@@ -971,25 +1154,8 @@ struct Renderer::Impl {
         bool exact = m.a == 1 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
         double margin = exact ? 0 : 2;
         for (const VectorPath& p : d.paths) {
-            if (!opaque(p.fill) || p.ops.empty()) continue;
             Rect box;
-            bool straight = true;
-            int moves = 0;
-            for (const PathOp& op : p.ops) {
-                if (op.kind == PathOp::Kind::Close) continue;
-                if (op.kind != PathOp::Kind::Move && op.kind != PathOp::Kind::Line) { straight = false; break; }
-                moves += op.kind == PathOp::Kind::Move;
-                box = box.united({op.p[0].x, op.p[0].y, 1e-9, 1e-9});
-            }
-            if (!straight || moves != 1) continue;
-            // Every point a corner of the box: the path is that rectangle.
-            auto corner = [&](Point q) {
-                return (std::abs(q.x - box.x) < 1e-6 || std::abs(q.x - box.right()) < 1e-6) &&
-                       (std::abs(q.y - box.y) < 1e-6 || std::abs(q.y - box.bottom()) < 1e-6);
-            };
-            if (!std::all_of(p.ops.begin(), p.ops.end(),
-                             [&](const PathOp& op) { return op.kind == PathOp::Kind::Close || corner(op.p[0]); }))
-                continue;
+            if (!opaque(p.fill) || !uprightRectangle(p, box)) continue;
             Rect r = m.applyBounds(box);
             if (r.x <= -margin && r.y <= -margin && r.right() >= kScreenWidth + margin &&
                 r.bottom() >= kScreenHeight + margin)
@@ -1019,8 +1185,9 @@ struct Renderer::Impl {
         std::memcpy(&u, &v, sizeof u);
         return u;
     }
+    // What a node draws itself, its alpha left out.
     static uint64_t contentOf(const Node& n) {
-        uint64_t h = mix(reinterpret_cast<uintptr_t>(n.drawing.get()), bitsOf(n.alpha));
+        uint64_t h = reinterpret_cast<uintptr_t>(n.drawing.get());
         if (n.drawing && n.drawing->image) h = mix(h, n.drawing->image->version);
         h = mix(h, static_cast<uint64_t>(n.blend));
         if (n.graphics) h = mix(mix(h, reinterpret_cast<uintptr_t>(n.graphics.get())), n.graphics->version());
@@ -1037,15 +1204,22 @@ struct Renderer::Impl {
         return h;
     }
 
+    static constexpr uint64_t kCulled = 0x63756c6c6564ULL;
+    Rect measureTarget{0, 0, double(kScreenWidth), double(kScreenHeight)};  // what the walk measures for
+
     void measure(const Node& n, const Matrix& m, bool own) {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
         size_t i = measured.size();
         measured.push_back({});
         if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
+        if (!n.cullBounds.empty() && !grown(m.applyBounds(n.cullBounds), 2).intersects(measureTarget)) {
+            measured[i].content = kCulled;  // off the target: nothing below is looked at
+            return;
+        }
         Rect r = ownBox(n, m);
         const Rect drawn = r;
         double partsArea = r.empty() ? 0 : r.w * r.h;
-        uint64_t content = contentOf(n);
+        uint64_t shape = contentOf(n);
         int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
         bool erases = false;
         for (const auto& ch : n.children()) {
@@ -1056,8 +1230,8 @@ struct Renderer::Impl {
             const Measured& c = measured[j];
             r = r.united(c.box);
             const Matrix lm = ch->localMatrix();
-            content = mix(mix(mix(content, c.content), bitsOf(lm.a) ^ bitsOf(lm.b) * 3 ^ bitsOf(lm.c) * 5),
-                          bitsOf(lm.d) ^ bitsOf(lm.tx) * 7 ^ bitsOf(lm.ty) * 11);
+            shape = mix(mix(mix(shape, c.content), bitsOf(lm.a) ^ bitsOf(lm.b) * 3 ^ bitsOf(lm.c) * 5),
+                        bitsOf(lm.d) ^ bitsOf(lm.tx) * 7 ^ bitsOf(lm.ty) * 11);
             parts = std::min(2, parts + c.parts);
             erases = erases || c.erases || ch->blend == BlendMode::Erase;
             partsArea += c.partsArea;
@@ -1072,7 +1246,8 @@ struct Renderer::Impl {
                      coversScreen(*n.drawing, m);
         rec.box = r;
         rec.span = static_cast<uint32_t>(measured.size() - i);
-        rec.content = content;
+        rec.shape = shape;
+        rec.content = mix(shape, bitsOf(n.alpha));
         rec.parts = parts;
         rec.erases = erases;
         rec.partsArea = partsArea;
@@ -1101,10 +1276,10 @@ struct Renderer::Impl {
         if (!self) return nullptr;
         // Both are tracked every frame, so that the first frame of a turn is known as one.
         bool moving = turning(n, m);
-        if (!contentSteady(n, rec.content) || !moving) return nullptr;
+        if (!contentSteady(n, rec.shape) || !moving) return nullptr;
         CacheKey key{&n, {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
                      static_cast<int>(quality)};
-        key.content = rec.content;
+        key.content = rec.shape;
         return rasterFor(true, key, [&](int bx, int by) {
             CacheKey at = key;
             at.bx = bx;
@@ -1155,7 +1330,10 @@ struct Renderer::Impl {
     // Draws the tree of `n` into a target of `target` (device pixels).
     void renderTree(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
         measured.clear();
+        const Rect outer = measureTarget;
+        measureTarget = target;
         measure(n, m, own);
+        measureTarget = outer;
         drawMeasured(cr, n, m, alpha, own, target);
     }
     void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
@@ -1231,6 +1409,68 @@ struct Renderer::Impl {
         else
             cairo_paint(cr);
         cairo_restore(cr);
+    }
+
+    // Whether a node drawn with `m` is at rest, as `turning` would find it, without recording.
+    bool atRest(const Node& n, const Matrix& m) const {
+        auto it = motion.find(&n);
+        if (it == motion.end()) return true;  // first sight: drawn at rest
+        const Motion& mo = it->second;
+        return mo.a == m.a && mo.b == m.b && mo.c == m.c && mo.d == m.d && frames - mo.turned >= kSettleFrames;
+    }
+
+    // The drawings a frame shows at rest without a raster yet (a screen's
+    // first frame) are rasterised on worker threads, each into a surface of
+    // its own, before the frame is drawn, which then paints them from the
+    // cache: the same rasters the game thread would make, in a fraction of
+    // the time. Texts stay on the game thread (their fonts' state is shared).
+    void prepareMissing() {
+        if (workers <= 0) return;
+        struct Job {
+            std::shared_ptr<const Drawing> drawing;
+            CacheKey key;
+            Rect ext;
+            CacheEntry entry;
+            bool made = false;
+        };
+        std::vector<Job> jobs;
+        std::unordered_set<CacheKey, CacheKeyHash> queued;
+        const size_t hiddenBelow = findOccluder();
+        for (size_t i = 0; i < measured.size(); ++i) {
+            const Measured& rec = measured[i];
+            const bool skip = !rec.node || !rec.box.intersects(targetBox) ||
+                              !(std::abs(rec.m.determinant()) >= kMinDeterminant) || i + rec.span <= hiddenBelow;
+            if (skip) {
+                i += rec.span - 1;  // nothing below it is drawn either
+                continue;
+            }
+            const Node& n = *rec.node;
+            if (i < hiddenBelow || tooSmallToShow(rec.m) || !n.drawing || n.drawing->paths.empty()) continue;
+            if (n.drawing->image && !validImage(*n.drawing->image)) continue;
+            if ((singleFill(*n.drawing) && !wholePixels(rec.m)) || !atRest(n, rec.m)) continue;
+            CacheKey key{n.drawing.get(), {}, scaleBucket(std::hypot(rec.m.a, rec.m.b)),
+                         scaleBucket(std::hypot(rec.m.c, rec.m.d)), static_cast<int>(quality)};
+            if (cache.count(key) || !queued.insert(key).second) continue;
+            jobs.push_back({n.drawing, key, localExtents(n.drawing), {}, false});
+        }
+        if (jobs.size() < kMinParallelRasters) return;
+        std::atomic<size_t> next{0};
+        const RenderQuality q = quality;
+        auto work = [&jobs, &next, q] {
+            for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
+                Job& j = jobs[k];
+                j.made = rasteriseDrawing(*j.drawing, j.ext, j.key.bx, j.key.by, q, j.entry);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (int w = 0; w < workers && size_t(w) + 1 < jobs.size(); ++w) helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers) t.join();
+        for (Job& j : jobs) {
+            if (!j.made) continue;  // the frame tries again, and says why
+            j.entry.owner = j.drawing;
+            insert(std::move(j.key), std::move(j.entry));
+        }
     }
 
     // Rasterises pictures hidden beneath the occluder (the page under the
@@ -1329,6 +1569,8 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
+    im.targetBox = screen;
+    im.prepareMissing();
     im.drawMeasured(cr, root, m, 1.0, false, screen);
     if (overlayShown) {
         im.cursor = overlayAt;
@@ -1427,5 +1669,6 @@ void Renderer::setCacheLimit(size_t bytes) {
     impl_->trim();
 }
 void Renderer::clearCache() { impl_->clear(); }
+void Renderer::setWorkers(int threads) { impl_->workers = std::clamp(threads, 0, 8); }
 
 }  // namespace eng

@@ -54,6 +54,15 @@ std::shared_ptr<Node> box(double x, double y, double w, double h, Color c) {
     return shape({rectPath(0, 0, w, h, Paint::solid(c))}, x, y);
 }
 
+// A box with an outline of its own colour: a picture the cache keeps at every
+// place (a lone solid fill off whole pixels is filled straight instead).
+std::shared_ptr<Node> outlinedBox(double x, double y, double w, double h, Color c) {
+    VectorPath p = rectPath(0, 0, w, h, Paint::solid(c));
+    p.stroke = Paint::solid(c);
+    p.strokeWidth = 1;
+    return shape({p}, x, y);
+}
+
 struct Px {
     int a, r, g, b;
 };
@@ -398,6 +407,8 @@ TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
     tri.ops = {{PathOp::Kind::Move, {{0, 0}}}, {PathOp::Kind::Line, {{100, 0}}}, {PathOp::Kind::Line, {{0, 77}}},
                {PathOp::Kind::Close, {}}};
     tri.fill = Paint::solid(kWhite);
+    tri.stroke = Paint::solid(kWhite);
+    tri.strokeWidth = 1;
     stage->addChild(shape({tri}, 10.3, 10.3));
     auto partials = [&] {
         int n = 0;
@@ -424,9 +435,8 @@ TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
 }
 
 TEST_F(RenderTest, CacheKeepsOneRasterPerDrawingAndScale) {
-    auto d = std::make_shared<Drawing>();
-    d->paths = {rectPath(0, 0, 30, 30, Paint::solid(kRed))};
     auto a = std::make_shared<Node>(), b = std::make_shared<Node>();
+    auto d = outlinedBox(0, 0, 30, 30, kRed)->drawing;
     a->drawing = b->drawing = d;
     a->x = 10;
     b->x = 200;
@@ -578,7 +588,7 @@ TEST_F(RenderTest, OffScreenSubtreesAreSkipped) {
 // generously, not rasterised again at every scale step; once it rests it gets
 // a raster of its own scale. Rasters unused for a while are released.
 TEST_F(RenderTest, ScalingPicturesReuseOneRasterAndIdleRastersAreReleased) {
-    auto grow = box(100, 100, 200, 100, kRed);
+    auto grow = outlinedBox(100, 100, 200, 100, kRed);
     stage->addChild(grow);
     for (int i = 0; i <= 30; ++i) {
         grow->scaleX = grow->scaleY = 0.3 + 0.7 * i / 30;
@@ -717,6 +727,102 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
     EXPECT_FALSE(r.renderFrame(*stage, 0xff00ff00));
     r.setQuality(RenderQuality::Low);
     EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
+}
+
+// A turning picture at quality 1 is painted by hand, straight onto the
+// frame, sampling the nearest pixel as cairo would: the frame matches cairo
+// painting the same turn into a surface of its own.
+TEST_F(RenderTest, TurningPicturesPaintedByHandMatchCairo) {
+    auto page = std::make_shared<Node>("page");
+    page->x = 300;
+    page->y = 200;
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {400, 0};
+    lin.stops = {{0, kRed}, {1, {0, 0, 255, 128}}};  // see-through at one end
+    auto sheet = shape({rectPath(0, 0, 400, 300, lin), linePath({20, 20}, {380, 280}, 12, kBlack)});
+    page->addChild(sheet);
+    page->addChild(box(50, 200, 100, 60, kWhite));
+    stage->addChild(page);
+    Renderer cairo;  // draws into surfaces of its own, where cairo paints every raster
+    r.setQuality(RenderQuality::Low);
+    cairo.setQuality(RenderQuality::Low);
+    const Matrix screen = Matrix::translation(-kScreenLeft, 0);
+    std::vector<uint32_t> expected;
+    for (int i = 0; i <= 12; ++i) {
+        page->rotation = -2.5 * i;
+        page->scaleX = 1 - 0.05 * i;
+        sheet->alpha = i < 8 ? 1 : 0.7;
+        r.renderFrame(*stage, 0);
+        expected = cairo.rasterizeArgb(*stage, kScreenWidth, kScreenHeight, screen);
+    }
+    ASSERT_EQ(expected.size(), size_t(kScreenWidth) * kScreenHeight);
+    int differ = 0, drawn = 0;
+    for (size_t k = 0; k < expected.size(); ++k) {
+        Px a = split(r.framePixels()[k]), b = split(expected[k]);
+        drawn += b.a > 0;
+        differ += std::abs(a.a - b.a) > 2 || std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+    }
+    EXPECT_GT(drawn, 40000);
+    EXPECT_LT(differ, drawn / 200) << "of " << drawn;  // only where a pixel centre falls on a raster pixel's edge
+}
+
+// A moving rectangle with a gradient along a side (the shade over a turning
+// page) is filled in bands close to the gradient; at rest it is exact again,
+// and a solid one is filled straight wherever it lies off whole pixels.
+TEST_F(RenderTest, MovingGradientRectanglesAreFilledInBands) {
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {600, 0};
+    lin.stops = {{0, kRed}, {1, kBlue}};
+    auto shade = shape({rectPath(0, 0, 600, 100, lin)}, 100, 100);
+    auto solid = box(100, 400, 300, 100, kRed);
+    stage->addChild(shade);
+    stage->addChild(solid);
+    // Local x of the gradient at stage point (sx, sy), with the shade scaled by `k` across.
+    auto expectGradient = [&](double k, int tol, const char* what) {
+        for (double lx : {30.0, 150.0, 300.0, 450.0, 570.0}) {
+            Px p = at(100 + lx * k, 150);
+            double t = lx / 600;
+            EXPECT_NEAR(p.r, 255 * (1 - t), tol) << what << " at " << lx;
+            EXPECT_NEAR(p.b, 255 * t, tol) << what << " at " << lx;
+        }
+    };
+    for (int i = 1; i <= 6; ++i) {
+        shade->scaleX = 1 - 0.02 * i;
+        solid->scaleX = 1 - 0.02 * i;
+        render();
+        expectGradient(shade->scaleX, 7, "moving");
+    }
+    EXPECT_TRUE(isColour(100 + 290 * solid->scaleX, 450, kRed));
+    EXPECT_TRUE(isColour(100 + 310 * solid->scaleX, 450, kBlack));
+    for (int i = 0; i < 5; ++i) render();
+    expectGradient(shade->scaleX, 3, "at rest");
+    EXPECT_EQ(r.cacheSize(), 1u);  // the resting gradient's raster; the solid box needs none
+}
+
+// A subtree that declares the box it stays within is not walked while that
+// box is off the screen: changes inside it draw nothing until it comes on.
+TEST_F(RenderTest, SubtreesOffTheScreenByTheirDeclaredBoxAreNotWalked) {
+    auto holder = std::make_shared<Node>("holder");
+    for (int i = 0; i < 20; ++i) holder->addChild(box(i * 40, 100, 30, 30, kRed));
+    holder->cullBounds = {0, 100, 20 * 40, 30};
+    holder->x = 3000;
+    stage->addChild(holder);
+    stage->addChild(box(0, 0, 10, 10, kBlue));
+    EXPECT_TRUE(r.renderFrame(*stage));
+    holder->childAt(0)->x = 5;  // inside the declared box, off the screen
+    EXPECT_FALSE(r.renderFrame(*stage));
+    EXPECT_EQ(r.cacheSize(), 1u);
+    holder->x = -400;  // the declared box reaches onto the screen
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(-400 + 15 * 40 + 15, 115, kRed));
+    holder->cullBounds = {};
+    holder->x = 0;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(20, 115, kRed));
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
