@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -823,6 +824,45 @@ TEST_F(RenderTest, SubtreesOffTheScreenByTheirDeclaredBoxAreNotWalked) {
     holder->x = 0;
     EXPECT_TRUE(r.renderFrame(*stage));
     EXPECT_TRUE(isColour(20, 115, kRed));
+}
+
+// A screen's first frame, its rasters made on worker threads, shows the very
+// pixels the game thread alone draws, and caches the same rasters.
+TEST_F(RenderTest, RastersMadeOnWorkersDrawTheSamePixels) {
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {0, 120};
+    lin.stops = {{0, kWhite}, {1, kBlue}};
+    for (int i = 0; i < 24; ++i) {
+        auto n = shape({rectPath(0, 0, 90, 120, lin), linePath({10, 10}, {80, 110}, 9, kRed)}, 60.0 * i - 60, 30 + 25 * i);
+        n->scaleX = n->scaleY = 0.6 + 0.05 * i;
+        n->rotation = 7 * i;
+        stage->addChild(n);
+    }
+    auto label = std::make_shared<TextField>();
+    label->text = "Hello";
+    label->format.size = 40;
+    label->format.width = 200;
+    label->format.height = 60;
+    stage->addChild(label);
+    auto hidden = std::make_shared<Node>();  // under a full-screen page: not made
+    hidden->addChild(outlinedBox(100, 100, 50, 50, kRed));
+    stage->addChildAt(hidden, 0);
+    stage->addChildAt(box(kScreenLeft, 0, kScreenWidth, kScreenHeight, kBlack), 1);
+    Renderer alone;
+    alone.setWorkers(0);
+    r.setWorkers(3);
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+        alone.setQuality(q);
+        r.setQuality(q);
+        alone.renderFrame(*stage);
+        render();
+        EXPECT_EQ(r.cacheSize(), alone.cacheSize());
+        EXPECT_EQ(r.cacheBytes(), alone.cacheBytes());
+        EXPECT_EQ(0, std::memcmp(r.framePixels(), alone.framePixels(), size_t(kScreenWidth) * kScreenHeight * 4))
+            << "quality " << int(q);
+    }
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
