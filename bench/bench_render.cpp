@@ -87,18 +87,23 @@ std::shared_ptr<Node> makeScreen(int shapes, int texts) {
     return stage;
 }
 
+// Second argument: the worker threads that make the missing rasters (0: the
+// game thread alone). The stage moves by a pixel each time, so that every
+// frame is drawn.
 void BM_FrameColdCache(benchmark::State& state) {
     auto stage = makeScreen(300, 30);
     Renderer r;
     r.setQuality(static_cast<RenderQuality>(state.range(0)));
+    r.setWorkers(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         r.clearCache();
+        stage->x = stage->x == 0 ? 1 : 0;
         r.renderFrame(*stage);
         benchmark::DoNotOptimize(r.framePixels());
     }
     state.counters["entries"] = double(r.cacheSize());
 }
-BENCHMARK(BM_FrameColdCache)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameColdCache)->ArgsProduct({{1, 2, 3}, {0, 1, 3}})->Unit(benchmark::kMillisecond);
 
 // Second argument: 0 nodes move by half pixels, 1 they also turn.
 void BM_FrameWarmCache(benchmark::State& state) {

@@ -21,7 +21,9 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,7 +47,8 @@ constexpr int64_t kIdleFrames = 300;               // rasters unused this long a
 constexpr int64_t kSettleFrames = 4;               // a matrix unchanged this long is at rest
 constexpr double kFrameGoalMs = 6;                 // a frame cheaper than this prepares hidden pictures
 constexpr double kPrepareMs = 4;                   // for at most this long
-constexpr size_t kMinParallelRasters = 3;          // fewer missing rasters are made on the game thread
+constexpr double kMinParallelPixels = 150000;      // fewer missing raster pixels are made on the game thread
+constexpr double kRowsPixels = 250000;             // a raster larger than this is shared out in bands of rows
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -535,6 +538,9 @@ struct Renderer::Impl {
         // Rasters come and go by the megabyte: give each its own mapping, so
         // that a released one is handed back to the system at once.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        // The raster workers allocate little: they share the main heap rather
+        // than each keep a heap of their own resident.
+        mallopt(M_ARENA_MAX, 1);
 #endif
         frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
         scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -611,8 +617,8 @@ struct Renderer::Impl {
     // Least recently used first, but never what the last frame showed or the
     // frame being drawn shows: a screen that needs more than the budget keeps
     // it while it shows.
-    void trim() {
-        while (bytes > limit && lru.size() > 1) {
+    void trim(size_t incoming = 0) {
+        while (bytes + incoming > limit && lru.size() > 1) {
             auto it = cache.find(lru.back());
             if (it->second.used >= frames - 1) break;
             erase(it);
@@ -642,6 +648,15 @@ struct Renderer::Impl {
         lru.splice(lru.begin(), lru, it->second.lru);
         it->second.used = frames;
         return &it->second;
+    }
+    // Whether a live raster is cached under `key` (one whose owner died, its
+    // address now another's, is dropped), without counting as a use.
+    bool cached(const CacheKey& key) {
+        auto it = cache.find(key);
+        if (it == cache.end()) return false;
+        if (!it->second.owned || !it->second.owner.expired()) return true;
+        erase(it);
+        return false;
     }
     CacheEntry* insert(CacheKey key, CacheEntry e) {
         if (auto old = cache.find(key); old != cache.end()) erase(old);
@@ -745,23 +760,40 @@ struct Renderer::Impl {
     CacheEntry* rasterFor(bool moving, CacheKey key, Make make) {
         if (CacheEntry* e = find(key)) return e;
         if (!moving) return make(key.bx, key.by);
-        if (auto scales = scalesOf.find(pictureOf(key)); scales != scalesOf.end()) {
-            std::pair<int, int> best{0, 0};
-            for (auto [bx, by] : scales->second)
-                if (bx >= key.bx && by >= key.by && (best.first == 0 || int64_t(bx) * by < int64_t(best.first) * best.second))
-                    best = {bx, by};
-            if (best.first > 0) {
-                CacheKey standIn = key;
-                standIn.bx = best.first;
-                standIn.by = best.second;
-                if (CacheEntry* e = find(standIn)) return e;
-            }
-        }
-        double larger = std::max(key.bx, key.by);
-        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : larger > kBucketsPerUnit ? 1.5 : 1;
-        int gx = int(std::ceil(key.bx * grow)), gy = int(std::ceil(key.by * grow));
+        if (std::optional<CacheKey> standIn = standInFor(key))
+            if (CacheEntry* e = find(*standIn)) return e;
+        auto [gx, gy] = generous(key);
         if (CacheEntry* e = make(gx, gy)) return e;
         return make(key.bx, key.by);
+    }
+    // The smallest cached raster of the picture at least as large as `key` asks.
+    std::optional<CacheKey> standInFor(const CacheKey& key) const {
+        auto scales = scalesOf.find(pictureOf(key));
+        if (scales == scalesOf.end()) return std::nullopt;
+        std::pair<int, int> best{0, 0};
+        for (auto [bx, by] : scales->second)
+            if (bx >= key.bx && by >= key.by && (best.first == 0 || int64_t(bx) * by < int64_t(best.first) * best.second))
+                best = {bx, by};
+        if (best.first == 0) return std::nullopt;
+        CacheKey standIn = key;
+        standIn.bx = best.first;
+        standIn.by = best.second;
+        return standIn;
+    }
+    // The scale buckets a moving picture is rasterised at: its natural size at
+    // least, half as large again beyond it.
+    static std::pair<int, int> generous(const CacheKey& key) {
+        double larger = std::max(key.bx, key.by);
+        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : larger > kBucketsPerUnit ? 1.5 : 1;
+        return {int(std::ceil(key.bx * grow)), int(std::ceil(key.by * grow))};
+    }
+    // The buckets a picture drawn at `key` would be rasterised at this frame,
+    // or nothing when a cached raster will do.
+    std::optional<std::pair<int, int>> toRasterise(bool moving, const CacheKey& key) {
+        if (cached(key)) return std::nullopt;
+        if (!moving) return std::pair{key.bx, key.by};
+        if (std::optional<CacheKey> standIn = standInFor(key); standIn && cached(*standIn)) return std::nullopt;
+        return generous(key);
     }
 
     // The cached raster of a drawing for `n` drawn with `m`; nullptr when it
@@ -783,40 +815,84 @@ struct Renderer::Impl {
         return insert(CacheKey{d.get(), {}, bx, by, static_cast<int>(quality)}, std::move(e));
     }
 
-    // Rasterises `d` (whose extents are `ext`) at the scale buckets (bx, by)
-    // into a surface of its own. It touches nothing of the renderer, so that
-    // worker threads may run it. False when the raster would be too large to
-    // cache, or its memory is refused (`e.bytes` then holds its size).
-    static bool rasteriseDrawing(const Drawing& d, const Rect& ext, int bx, int by, RenderQuality q, CacheEntry& e) {
-        const double sx = double(bx) / kBucketsPerUnit, sy = double(by) / kBucketsPerUnit;
+    // Where a drawing's raster at the scale buckets (bx, by) lies: its size in
+    // pixels (0 for an empty drawing) and the raster position of the local
+    // origin. False when it would be too large to cache.
+    struct RasterPlan {
+        int w = 0, h = 0;
+        double ox = 0, oy = 0, sx = 1, sy = 1;
+    };
+    static bool planRaster(const Rect& ext, int bx, int by, RasterPlan& plan) {
+        plan.sx = double(bx) / kBucketsPerUnit;
+        plan.sy = double(by) / kBucketsPerUnit;
+        if (ext.empty()) return true;
+        double x0 = std::floor(ext.x * plan.sx), y0 = std::floor(ext.y * plan.sy);
+        double x1 = std::ceil(ext.right() * plan.sx), y1 = std::ceil(ext.bottom() * plan.sy);
+        double w = x1 - x0 + 2 * kPad, h = y1 - y0 + 2 * kPad;
+        if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return false;
+        plan.w = int(w);
+        plan.h = int(h);
+        plan.ox = kPad - x0;
+        plan.oy = kPad - y0;
+        return true;
+    }
+    // Draws rows [y0, y1) of a drawing's raster into `s`, a surface of the
+    // planned size. It touches nothing of the renderer, so that worker
+    // threads may each draw rows of their own.
+    static void drawRasterRows(const Drawing& d, const RasterPlan& plan, cairo_surface_t* s, int y0, int y1,
+                               RenderQuality q) {
+        const int stride = cairo_image_surface_get_stride(s);
+        // The rows' fresh memory is touched in one sweep first: taking its
+        // pages in the order cairo draws measured several times slower.
+        std::memset(cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y0) * stride, 0,
+                    static_cast<size_t>(stride) * static_cast<size_t>(y1 - y0));
+        cairo_surface_t* rows = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y0) * stride, CAIRO_FORMAT_ARGB32, plan.w,
+            y1 - y0, stride);
+        cairo_t* cr = cairo_create(rows);
+        cairo_set_antialias(cr, antialiasFor(q));
+        cairo_translate(cr, plan.ox, plan.oy - y0);
+        cairo_scale(cr, plan.sx, plan.sy);
+        if (d.image && validImage(*d.image)) paintValidImage(cr, *d.image, d.imageOrigin, 1.0, filterFor(q));
+        drawPaths(cr, d.paths, 1.0);
+        cairo_destroy(cr);
+        cairo_surface_finish(rows);
+        cairo_surface_destroy(rows);
+    }
+    // A cache entry for a raster planned as `plan` (its surface, if any, drawn).
+    static CacheEntry entryOf(const RasterPlan& plan, cairo_surface_t* s) {
+        CacheEntry e;
         e.owned = true;
-        e.sx = sx;
-        e.sy = sy;
-        if (!ext.empty()) {
-            double x0 = std::floor(ext.x * sx), y0 = std::floor(ext.y * sy);
-            double x1 = std::ceil(ext.right() * sx), y1 = std::ceil(ext.bottom() * sy);
-            double w = x1 - x0 + 2 * kPad, h = y1 - y0 + 2 * kPad;
-            if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return false;
-            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
-            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(s);
-                e.bytes = size_t(w) * size_t(h) * 4;
-                return false;
-            }
-            e.ox = kPad - x0;
-            e.oy = kPad - y0;
-            cairo_t* cr = cairo_create(s);
-            cairo_set_antialias(cr, antialiasFor(q));
-            cairo_translate(cr, e.ox, e.oy);
-            cairo_scale(cr, sx, sy);
-            if (d.image && validImage(*d.image)) paintValidImage(cr, *d.image, d.imageOrigin, 1.0, filterFor(q));
-            drawPaths(cr, d.paths, 1.0);
-            cairo_destroy(cr);
-            cairo_surface_flush(s);
-            e.surface = s;
-            e.bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(h);
+        e.sx = plan.sx;
+        e.sy = plan.sy;
+        e.ox = plan.ox;
+        e.oy = plan.oy;
+        e.surface = s;
+        if (s) {
+            cairo_surface_mark_dirty(s);
+            e.bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(plan.h);
         }
         e.bytes += sizeof(CacheEntry) + 64;
+        return e;
+    }
+    // Rasterises `d` (whose extents are `ext`) at the scale buckets (bx, by).
+    // False when the raster would be too large to cache, or its memory is
+    // refused (`e.bytes` then holds its size).
+    bool rasteriseDrawing(const Drawing& d, const Rect& ext, int bx, int by, RenderQuality q, CacheEntry& e) {
+        RasterPlan plan;
+        if (!planRaster(ext, bx, by, plan)) return false;
+        cairo_surface_t* s = nullptr;
+        if (plan.w > 0) {
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, plan.w, plan.h);
+            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(s);
+                e.bytes = size_t(plan.w) * size_t(plan.h) * 4;
+                return false;
+            }
+            cairo_surface_flush(s);
+            drawRasterRows(d, plan, s, 0, plan.h, q);
+        }
+        e = entryOf(plan, s);
         return true;
     }
 
@@ -1411,30 +1487,37 @@ struct Renderer::Impl {
         cairo_restore(cr);
     }
 
-    // Whether a node drawn with `m` is at rest, as `turning` would find it, without recording.
-    bool atRest(const Node& n, const Matrix& m) const {
+    // Whether the linear part of a node's matrix moves this frame, as
+    // `turning` will find it, without recording (first sight: at rest).
+    bool wouldTurn(const Node& n, const Matrix& m) const {
         auto it = motion.find(&n);
-        if (it == motion.end()) return true;  // first sight: drawn at rest
+        if (it == motion.end()) return false;
         const Motion& mo = it->second;
-        return mo.a == m.a && mo.b == m.b && mo.c == m.c && mo.d == m.d && frames - mo.turned >= kSettleFrames;
+        return mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d || frames - mo.turned < kSettleFrames;
     }
 
-    // The drawings a frame shows at rest without a raster yet (a screen's
-    // first frame) are rasterised on worker threads, each into a surface of
-    // its own, before the frame is drawn, which then paints them from the
-    // cache: the same rasters the game thread would make, in a fraction of
-    // the time. Texts stay on the game thread (their fonts' state is shared).
+    // The drawings a frame shows without the raster it will paint them from
+    // (a screen's first frame) are rasterised before the frame is drawn, in
+    // bands of rows shared out among worker threads, each drawing into a
+    // surface of its own over the raster's rows; the frame then paints them
+    // from the cache: the same rasters the game thread would make, in a
+    // fraction of the time. Texts stay on the game thread (their fonts'
+    // state is shared).
     void prepareMissing() {
         if (workers <= 0) return;
         struct Job {
             std::shared_ptr<const Drawing> drawing;
             CacheKey key;
-            Rect ext;
-            CacheEntry entry;
-            bool made = false;
+            RasterPlan plan;
+            cairo_surface_t* surface = nullptr;
+        };
+        struct Rows {
+            size_t job;
+            int y0, y1;
         };
         std::vector<Job> jobs;
         std::unordered_set<CacheKey, CacheKeyHash> queued;
+        double pixels = 0;
         const size_t hiddenBelow = findOccluder();
         for (size_t i = 0; i < measured.size(); ++i) {
             const Measured& rec = measured[i];
@@ -1447,29 +1530,63 @@ struct Renderer::Impl {
             const Node& n = *rec.node;
             if (i < hiddenBelow || tooSmallToShow(rec.m) || !n.drawing || n.drawing->paths.empty()) continue;
             if (n.drawing->image && !validImage(*n.drawing->image)) continue;
-            if ((singleFill(*n.drawing) && !wholePixels(rec.m)) || !atRest(n, rec.m)) continue;
+            if (singleFill(*n.drawing) && !wholePixels(rec.m)) continue;
             CacheKey key{n.drawing.get(), {}, scaleBucket(std::hypot(rec.m.a, rec.m.b)),
                          scaleBucket(std::hypot(rec.m.c, rec.m.d)), static_cast<int>(quality)};
-            if (cache.count(key) || !queued.insert(key).second) continue;
-            jobs.push_back({n.drawing, key, localExtents(n.drawing), {}, false});
+            std::optional<std::pair<int, int>> at = toRasterise(wouldTurn(n, rec.m), key);
+            if (!at) continue;
+            key.bx = at->first;
+            key.by = at->second;
+            if (!queued.insert(key).second) continue;
+            Job job{n.drawing, key, {}, nullptr};
+            if (!planRaster(localExtents(n.drawing), key.bx, key.by, job.plan)) continue;  // drawn directly
+            pixels += double(job.plan.w) * job.plan.h;
+            jobs.push_back(std::move(job));
         }
-        if (jobs.size() < kMinParallelRasters) return;
+        if (pixels < kMinParallelPixels) return;  // cheaper made in place
+        trim(static_cast<size_t>(pixels) * 4);  // room first, as making them one by one would
+        std::vector<Rows> rows;
+        for (size_t k = 0; k < jobs.size(); ++k) {
+            Job& j = jobs[k];
+            if (j.plan.w == 0) continue;
+            j.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, j.plan.w, j.plan.h);
+            if (cairo_surface_status(j.surface) != CAIRO_STATUS_SUCCESS) {  // the frame tries again, and says why
+                cairo_surface_destroy(j.surface);
+                j.surface = nullptr;
+                continue;
+            }
+            cairo_surface_flush(j.surface);
+            // A large raster in as many bands as there are threads (each band
+            // builds the drawing's whole paths again), a small one whole.
+            const int bands = std::clamp(int(double(j.plan.w) * j.plan.h / kRowsPixels), 1, workers + 1);
+            const int band = (j.plan.h + bands - 1) / bands;
+            for (int y = 0; y < j.plan.h; y += band) rows.push_back({k, y, std::min(j.plan.h, y + band)});
+        }
         std::atomic<size_t> next{0};
         const RenderQuality q = quality;
-        auto work = [&jobs, &next, q] {
-            for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
-                Job& j = jobs[k];
-                j.made = rasteriseDrawing(*j.drawing, j.ext, j.key.bx, j.key.by, q, j.entry);
+        auto work = [&jobs, &rows, &next, q] {
+            for (size_t k; (k = next.fetch_add(1)) < rows.size();) {
+                const Job& j = jobs[rows[k].job];
+                drawRasterRows(*j.drawing, j.plan, j.surface, rows[k].y0, rows[k].y1, q);
             }
         };
         std::vector<std::thread> helpers;
-        for (int w = 0; w < workers && size_t(w) + 1 < jobs.size(); ++w) helpers.emplace_back(work);
+        for (int w = 0; w < workers && size_t(w) + 1 < rows.size(); ++w) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error& e) {  // no thread to be had: the game thread does the rest
+                log::warn(std::string("render: cannot start a raster worker: ") + e.what());
+                workers = w;
+                break;
+            }
+        }
         work();
         for (std::thread& t : helpers) t.join();
         for (Job& j : jobs) {
-            if (!j.made) continue;  // the frame tries again, and says why
-            j.entry.owner = j.drawing;
-            insert(std::move(j.key), std::move(j.entry));
+            if (j.plan.w > 0 && !j.surface) continue;
+            CacheEntry e = entryOf(j.plan, j.surface);
+            e.owner = j.drawing;
+            insert(std::move(j.key), std::move(e));
         }
     }
 

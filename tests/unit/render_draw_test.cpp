@@ -840,6 +840,14 @@ TEST_F(RenderTest, RastersMadeOnWorkersDrawTheSamePixels) {
         n->rotation = 7 * i;
         stage->addChild(n);
     }
+    // A raster large enough to be drawn in bands of rows by several threads.
+    VectorPath hill;
+    hill.ops = {{PathOp::Kind::Move, {{0, 600}}}, {PathOp::Kind::Cubic, {{300, 0}, {700, 100}, {1100, 600}}},
+                {PathOp::Kind::Close, {}}};
+    hill.fill = lin;
+    hill.stroke = Paint::solid(kBlack);
+    hill.strokeWidth = 5;
+    stage->addChild(shape({hill}, 0.5, 100.25));
     auto label = std::make_shared<TextField>();
     label->text = "Hello";
     label->format.size = 40;
@@ -849,7 +857,9 @@ TEST_F(RenderTest, RastersMadeOnWorkersDrawTheSamePixels) {
     auto hidden = std::make_shared<Node>();  // under a full-screen page: not made
     hidden->addChild(outlinedBox(100, 100, 50, 50, kRed));
     stage->addChildAt(hidden, 0);
-    stage->addChildAt(box(kScreenLeft, 0, kScreenWidth, kScreenHeight, kBlack), 1);
+    Paint sky = lin;
+    sky.to = {0, double(kScreenHeight)};
+    stage->addChildAt(shape({rectPath(kScreenLeft, 0, kScreenWidth, kScreenHeight, sky)}), 1);
     Renderer alone;
     alone.setWorkers(0);
     r.setWorkers(3);
