@@ -97,61 +97,6 @@ double smallerScale(const Matrix& m) {
 
 bool tooSmallToShow(const Matrix& m) { return !(smallerScale(m) >= kMinVisibleScale); }
 
-// Paints `src` (premultiplied ARGB32) through `m` (source pixels to target
-// pixels) onto `dst` with the over operator at `alpha`, sampling the nearest
-// source pixel of each target pixel's centre. It does what cairo does with
-// the nearest filter, at a fraction of its cost on a turned picture, whose
-// pixels cairo fetches one by one through a general path.
-void paintNearest(uint32_t* dst, int dstStride, int dw, int dh, const uint32_t* src, int srcStride, int sw, int sh,
-                  const Matrix& m, double alpha) {
-    const Matrix inv = m.inverted();
-    const Rect box = m.applyBounds({0, 0, double(sw), double(sh)});
-    const int y0 = std::max(0, int(std::floor(box.y))), y1 = std::min(dh, int(std::ceil(box.bottom())));
-    const int x0 = std::max(0, int(std::floor(box.x))), x1 = std::min(dw, int(std::ceil(box.right())));
-    const uint32_t a8 = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
-    if (a8 == 0 || x0 >= x1 || y0 >= y1) return;
-    constexpr double kOne = 65536;
-    const int64_t du = std::llround(inv.a * kOne), dv = std::llround(inv.b * kOne);
-    auto scale = [](uint32_t p, uint32_t k) {  // each channel of p times k / 255
-        uint32_t rb = (p & 0x00ff00ffu) * k + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        uint32_t ag = ((p >> 8) & 0x00ff00ffu) * k + 0x00800080u;
-        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-        return rb | ag;
-    };
-    for (int y = y0; y < y1; ++y) {
-        // Where the row enters and leaves the picture: u and v are linear in x.
-        const double cy = y + 0.5;
-        double lo = x0, hi = x1;
-        auto within = [&](double k, double c, double size) {  // 0 <= k * (x + 0.5) + c < size
-            if (std::abs(k) < 1e-12) {
-                if (c < 0 || c >= size) hi = lo;
-                return;
-            }
-            double e0 = -c / k - 0.5, e1 = (size - c) / k - 0.5;
-            if (e0 > e1) std::swap(e0, e1);
-            lo = std::max(lo, std::floor(e0) - 1);
-            hi = std::min(hi, std::ceil(e1) + 1);
-        };
-        within(inv.a, inv.c * cy + inv.tx, sw);
-        within(inv.b, inv.d * cy + inv.ty, sh);
-        const int xs = int(lo), xe = int(hi);
-        if (xs >= xe) continue;
-        int64_t u = std::llround((inv.a * (xs + 0.5) + inv.c * cy + inv.tx) * kOne);
-        int64_t v = std::llround((inv.b * (xs + 0.5) + inv.d * cy + inv.ty) * kOne);
-        uint32_t* row = dst + static_cast<ptrdiff_t>(y) * dstStride;
-        for (int x = xs; x < xe; ++x, u += du, v += dv) {
-            const int64_t iu = u >> 16, iv = v >> 16;
-            if (iu < 0 || iv < 0 || iu >= sw || iv >= sh) continue;
-            uint32_t p = src[iv * srcStride + iu];
-            if (a8 != 255) p = scale(p, a8);
-            const uint32_t pa = p >> 24;
-            if (pa == 255) row[x] = p;
-            else if (p != 0) row[x] = p + scale(row[x], 255 - pa);
-        }
-    }
-}
-
 // ---------------------------------------------------------------- fonts
 
 // FreeType faces are kept for the whole process: cairo may finalise its font
@@ -904,19 +849,6 @@ struct Renderer::Impl {
     void paintRaster(cairo_t* cr, const CacheEntry& e, const Matrix& m, double alpha, bool moving) {
         if (!e.surface) return;
         Matrix pm = m * scaling(1 / e.sx, 1 / e.sy) * Matrix::translation(-e.ox, -e.oy);
-        // Straight onto the frame (no group, hence no clip) a moving raster
-        // sampled at the nearest pixel is painted by hand.
-        if (moving && movingFilter() == CAIRO_FILTER_FAST && cairo_get_group_target(cr) == frame &&
-            (pm.b != 0 || pm.c != 0)) {
-            cairo_surface_flush(frame);
-            paintNearest(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(frame)),
-                         cairo_image_surface_get_stride(frame) / 4, kScreenWidth, kScreenHeight,
-                         reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(e.surface)),
-                         cairo_image_surface_get_stride(e.surface) / 4, cairo_image_surface_get_width(e.surface),
-                         cairo_image_surface_get_height(e.surface), pm, alpha);
-            cairo_surface_mark_dirty(frame);
-            return;
-        }
         setMatrix(cr, pm);
         cairo_set_source_surface(cr, e.surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), moving ? movingFilter() : filterFor(quality));

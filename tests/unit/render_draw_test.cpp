@@ -730,45 +730,6 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
     EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
 }
 
-// A turning picture at quality 1 is painted by hand, straight onto the
-// frame, sampling the nearest pixel as cairo would: the frame matches cairo
-// painting the same turn into a surface of its own.
-TEST_F(RenderTest, TurningPicturesPaintedByHandMatchCairo) {
-    auto page = std::make_shared<Node>("page");
-    page->x = 300;
-    page->y = 200;
-    Paint lin;
-    lin.kind = Paint::Kind::Linear;
-    lin.from = {0, 0};
-    lin.to = {400, 0};
-    lin.stops = {{0, kRed}, {1, {0, 0, 255, 128}}};  // see-through at one end
-    auto sheet = shape({rectPath(0, 0, 400, 300, lin), linePath({20, 20}, {380, 280}, 12, kBlack)});
-    page->addChild(sheet);
-    page->addChild(box(50, 200, 100, 60, kWhite));
-    stage->addChild(page);
-    Renderer cairo;  // draws into surfaces of its own, where cairo paints every raster
-    r.setQuality(RenderQuality::Low);
-    cairo.setQuality(RenderQuality::Low);
-    const Matrix screen = Matrix::translation(-kScreenLeft, 0);
-    std::vector<uint32_t> expected;
-    for (int i = 0; i <= 12; ++i) {
-        page->rotation = -2.5 * i;
-        page->scaleX = 1 - 0.05 * i;
-        sheet->alpha = i < 8 ? 1 : 0.7;
-        r.renderFrame(*stage, 0);
-        expected = cairo.rasterizeArgb(*stage, kScreenWidth, kScreenHeight, screen);
-    }
-    ASSERT_EQ(expected.size(), size_t(kScreenWidth) * kScreenHeight);
-    int differ = 0, drawn = 0;
-    for (size_t k = 0; k < expected.size(); ++k) {
-        Px a = split(r.framePixels()[k]), b = split(expected[k]);
-        drawn += b.a > 0;
-        differ += std::abs(a.a - b.a) > 2 || std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
-    }
-    EXPECT_GT(drawn, 40000);
-    EXPECT_LT(differ, drawn / 200) << "of " << drawn;  // only where a pixel centre falls on a raster pixel's edge
-}
-
 // A moving rectangle with a gradient along a side (the shade over a turning
 // page) is filled in bands close to the gradient; at rest it is exact again,
 // and a solid one is filled straight wherever it lies off whole pixels.
