@@ -1612,11 +1612,13 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     im.shownContent = content;
     im.shownValid = true;
     cairo_t* cr = im.createContext(im.frame);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
-                          (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    if (im.findOccluder() == 0) {  // a full-screen picture paints every pixel anyway
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
+                              (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
     im.targetBox = screen;
     im.prepareMissing();

@@ -691,6 +691,10 @@ TEST_F(RenderTest, AFullScreenOpaquePictureHidesWhatLiesBeneath) {
     render();
     EXPECT_TRUE(isColour(120, 120, kWhite));
     EXPECT_TRUE(isColour(320, 120, kWhite));
+    // The background beneath it is not filled either: the page shows over any.
+    render(0xff00ff00);
+    EXPECT_TRUE(isColour(120, 120, kWhite));
+    EXPECT_TRUE(isColour(kScreenLeft + 0.5, 0.5, kWhite, 2));
 }
 
 // A frame that would show nothing new is not drawn; any change to what is
