@@ -823,7 +823,7 @@ struct Renderer::Impl {
     // Rasterises `d` (whose extents are `ext`) at the scale buckets (bx, by).
     // False when the raster would be too large to cache, or its memory is
     // refused (`e.bytes` then holds its size).
-    bool rasteriseDrawing(const Drawing& d, const Rect& ext, int bx, int by, RenderQuality q, CacheEntry& e) {
+    static bool rasteriseDrawing(const Drawing& d, const Rect& ext, int bx, int by, RenderQuality q, CacheEntry& e) {
         RasterPlan plan;
         if (!planRaster(ext, bx, by, plan)) return false;
         cairo_surface_t* s = nullptr;
