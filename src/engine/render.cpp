@@ -1428,6 +1428,16 @@ struct Renderer::Impl {
         return mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d || frames - mo.turned < kSettleFrames;
     }
 
+    // Whether `flattened` will draw the subtree of `rec` from one raster this
+    // frame, without recording: it turns and its content is the last frame's.
+    bool wouldFlatten(const Measured& rec) const {
+        if (rec.parts < 2 || rec.erases || rec.node->children().empty() || rec.node->blend == BlendMode::Erase)
+            return false;
+        if (rec.partsArea < 2 * rec.box.w * rec.box.h || !wouldTurn(*rec.node, rec.m)) return false;
+        auto it = motion.find(rec.node);
+        return it != motion.end() && it->second.content == rec.shape;
+    }
+
     // The drawings a frame shows without the raster it will paint them from
     // (a screen's first frame) are rasterised before the frame is drawn, in
     // bands of rows shared out among worker threads, each drawing into a
@@ -1457,6 +1467,10 @@ struct Renderer::Impl {
                               !(std::abs(rec.m.determinant()) >= kMinDeterminant) || i + rec.span <= hiddenBelow;
             if (skip) {
                 i += rec.span - 1;  // nothing below it is drawn either
+                continue;
+            }
+            if (wouldFlatten(rec)) {  // drawn from one raster of it, made as it draws
+                i += rec.span - 1;
                 continue;
             }
             const Node& n = *rec.node;

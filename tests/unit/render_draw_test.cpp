@@ -642,6 +642,31 @@ TEST_F(RenderTest, TurningClipsAreDrawnFromOneRaster) {
     EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
 }
 
+// The parts of a large page turning as a whole get no rasters of their own
+// on the raster workers: the page is painted from its one raster, and the
+// workers make nothing the game thread alone would not.
+TEST_F(RenderTest, PartsOfATurningPageAreNotPreparedOneByOne) {
+    auto page = std::make_shared<Node>("page");
+    page->x = 100;
+    for (int i = 0; i < 3; ++i) {
+        auto part = outlinedBox(10.0 * i, 10.0 * i, 600, 320, i == 1 ? kBlue : kRed);
+        part->scaleX = part->scaleY = 1.55;  // a lift of the page takes it past its resting raster's scale
+        page->addChild(part);
+    }
+    stage->addChild(page);
+    Renderer alone;
+    alone.setWorkers(0);
+    r.setWorkers(3);
+    for (int i = 0; i <= 12; ++i) {
+        page->rotation = -i;
+        page->scaleX = 1 - 0.06 * i;
+        page->scaleY = 1 + 0.01 * i;
+        render();
+        alone.renderFrame(*stage);
+        EXPECT_EQ(r.cacheSize(), alone.cacheSize()) << "frame " << i;
+    }
+}
+
 // What an opaque full-screen picture hides is not drawn; the same picture
 // see-through, faded, tilted or short of an edge hides nothing.
 TEST_F(RenderTest, AFullScreenOpaquePictureHidesWhatLiesBeneath) {
