@@ -160,6 +160,7 @@ namespace {
 // shows that first one.
 void BM_StoryTurn(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
+    eng::log::setMinLevel(eng::log::Level::Error);  // the art alone is loaded: no sound to find
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_turn";
     std::filesystem::remove_all(dataDir);
     eng::RuntimeConfig config;
