@@ -87,18 +87,23 @@ std::shared_ptr<Node> makeScreen(int shapes, int texts) {
     return stage;
 }
 
+// Second argument: the worker threads that make the missing rasters (0: the
+// game thread alone). The stage moves by a pixel each time, so that every
+// frame is drawn.
 void BM_FrameColdCache(benchmark::State& state) {
     auto stage = makeScreen(300, 30);
     Renderer r;
     r.setQuality(static_cast<RenderQuality>(state.range(0)));
+    r.setWorkers(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         r.clearCache();
+        stage->x = stage->x == 0 ? 1 : 0;
         r.renderFrame(*stage);
         benchmark::DoNotOptimize(r.framePixels());
     }
     state.counters["entries"] = double(r.cacheSize());
 }
-BENCHMARK(BM_FrameColdCache)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameColdCache)->ArgsProduct({{1, 2, 3}, {0, 1, 3}})->Unit(benchmark::kMillisecond);
 
 // Second argument: 0 nodes move by half pixels, 1 they also turn.
 void BM_FrameWarmCache(benchmark::State& state) {
@@ -142,8 +147,10 @@ BENCHMARK(BM_StrokeRaster)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // A level of holders of 100 tiles each, 713 units apart, scrolled by a pixel
 // a frame: 3 holders (300 tiles, about as many as the screen shows) against
-// 200 (20,000 tiles, the same few on the screen). Skipped off-screen
-// subtrees leave the larger level near the cost of the smaller.
+// 200 (20,000 tiles, the same few on the screen). Each holder declares its
+// box, as the level screen's still holders do, so an off-screen holder costs
+// one test and the larger level stays near the cost of the smaller. Second
+// argument 0: no declared boxes (every tile is walked).
 void BM_LevelTiles(benchmark::State& state) {
     auto stage = std::make_shared<Node>("stage");
     auto level = std::make_shared<Node>("level");
@@ -168,6 +175,7 @@ void BM_LevelTiles(benchmark::State& state) {
             n->y = 40 + (t / 10) * 70.0;
             holder->addChild(n);
         }
+        if (state.range(1)) holder->cullBounds = holder->bounds(holder.get());
         level->addChild(holder);
     }
     Renderer r;
@@ -179,6 +187,6 @@ void BM_LevelTiles(benchmark::State& state) {
     }
     state.counters["tiles"] = double(holders * perHolder);
 }
-BENCHMARK(BM_LevelTiles)->Arg(3)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelTiles)->ArgsProduct({{3, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

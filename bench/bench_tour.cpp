@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "core/game.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/node.hpp"
@@ -69,8 +71,13 @@ struct Tour {
             logic.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
             render.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
             // BM_TOUR_TRACE=<screen> prints that screen's frames one by one.
-            if (const char* trace = std::getenv("BM_TOUR_TRACE"); trace && name == trace)
+            // With BM_TOUR_SHOTS=<folder> as well, each of those frames is written there as a PNG.
+            if (const char* trace = std::getenv("BM_TOUR_TRACE"); trace && name == trace) {
                 std::printf("  %s frame %3d render %6.2f ms\n", name.c_str(), i, render.ms.back());
+                if (const char* shots = std::getenv("BM_TOUR_SHOTS"))
+                    rt.renderer().writePng(std::filesystem::path(shots) /
+                                           ("q" + std::to_string(quality) + "_" + name + "_" + std::to_string(i) + ".png"));
+            }
         }
         auto [rss, peak] = residentMb();
         std::printf("q%d %-12s logic %5.2f %5.2f %5.2f  render %5.2f %5.2f %5.2f  cache %6.1f MiB  rss %6.1f MB\n",
@@ -108,6 +115,8 @@ void BM_Tour(benchmark::State& state) {
         eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
         std::printf("q%d art and sounds loaded: rss %.1f MB\n", quality, residentMb().first);
         if (const char* mb = std::getenv("BM_CACHE_MB")) rt.renderer().setCacheLimit(size_t(std::atof(mb) * (1 << 20)));
+        // BM_RENDER_WORKERS=<n>: the threads that make a frame's missing rasters (0: the game thread alone).
+        if (const char* w = std::getenv("BM_RENDER_WORKERS")) rt.renderer().setWorkers(std::atoi(w));
         rt.renderer().setFontDir(rt.assets.fontDir);
         rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
         auto game = makeGame();
@@ -139,5 +148,83 @@ void BM_Tour(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peak;
 }
 BENCHMARK(BM_Tour)->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The opening story's cover turn alone, again and again: the cover turns
+// away over its frames 2 to 18 above the first page, each frame rendered at
+// quality 1, 2 or 3. Reports the render p50 / p99 / max of the turn's frames
+// after the first turn (whose first frame flattens the cover); the tour
+// shows that first one.
+void BM_StoryTurn(benchmark::State& state) {
+    const int quality = static_cast<int>(state.range(0));
+    eng::log::setMinLevel(eng::log::Level::Error);  // the art alone is loaded: no sound to find
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_turn";
+    std::filesystem::remove_all(dataDir);
+    eng::RuntimeConfig config;
+    config.dataDir = dataDir;
+    config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
+    config.sound = eng::makeSilentBackend();
+    eng::Runtime rt(std::move(config));
+    rt.assets = bench_support::gameLibrary();
+    rt.renderer().setFontDir(rt.assets.fontDir);
+    auto game = makeGame();
+    game->registerClasses(rt.registry);
+    eng::Clip& main = game->launch(rt);
+    std::string error;
+    game->setField("quality", quality, error);
+    rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+    Tour tour{rt, main, quality};
+    for (int i = 0; i < 90; ++i) rt.tick();  // as long as the tour stays on the title
+    tour.tap("title/play_button");
+    for (int i = 0; i < 10; ++i) {
+        rt.tick();
+        rt.renderer().renderFrame(rt.stage());
+    }
+    struct Launched {
+        eng::Runtime* rt;
+        eng::Clip* main;
+    } g{&rt, &main};
+    eng::Clip* cover = g.main->clip("playableStory/page_0");
+    if (!cover) {
+        state.SkipWithError("no story cover");
+        game->shutdown();
+        return;
+    }
+    // The game thread's processor time as well: on a loaded machine the wall
+    // clock also counts the time others had the core.
+    auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return std::chrono::nanoseconds(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+    };
+    bench_support::Times cpu;
+    auto turn = [&](bench_support::Times* render) {
+        for (int f = 1; f <= 17; ++f) {
+            cover->gotoAndStop(f);
+            auto t0 = bench_support::Clock::now();
+            auto c0 = cpuNow();
+            g.rt->renderer().renderFrame(g.rt->stage());
+            benchmark::DoNotOptimize(g.rt->renderer().framePixels());
+            if (render && f > 1) {
+                render->add(bench_support::Clock::now() - t0);
+                cpu.ms.push_back(std::chrono::duration<double, std::milli>(cpuNow() - c0).count());
+            }
+            if (render && f > 1 && std::getenv("BM_TURN_TRACE")) std::printf("  turn frame %2d render %6.2f ms\n", f, render->ms.back());
+        }
+        cover->gotoAndStop(1);
+        for (int i = 0; i < 6; ++i) g.rt->renderer().renderFrame(g.rt->stage());  // at rest again
+    };
+    turn(nullptr);
+    bench_support::Times render;
+    for (auto _ : state) turn(&render);
+    render.report(state, "render");
+    cpu.report(state, "cpu");
+    game->shutdown();
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_StoryTurn)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

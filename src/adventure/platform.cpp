@@ -31,6 +31,15 @@ constexpr double kParalaxTwo = 0.3;
 constexpr double kStripWidth = 1600;
 // The height of a spider's thread in the art, at scale 1.
 constexpr double kSilkArtLength = 300;
+constexpr double kCullMargin = 16;  // around a still holder's declared box
+
+// Whether nothing in the subtree animates: no clip of more than one frame.
+bool stillSubtree(eng::Node& n) {
+    if (eng::Clip* c = n.asClip(); c && c->totalFrames() > 1) return false;
+    for (const auto& ch : n.children())
+        if (ch && !stillSubtree(*ch)) return false;
+    return true;
+}
 
 // Control layout: normal and reversed x of "left", "right", "jump", "dash", "dashCooldown".
 constexpr std::array<const char*, 5> kControls = {"left", "right", "jump", "dash", "dashCooldown"};
@@ -251,6 +260,7 @@ void Platform::buildLayers(const level::MapSide& side) {
                                                     std::to_string(holder.number));
             node->x = holder.x;
             node->y = holder.y;
+            bool anyMoves = false;
             for (size_t i = 0; i < holder.things.size(); ++i) {
                 const level::Thing& t = holder.things[i];
                 auto thing = makeThing(t);
@@ -258,6 +268,7 @@ void Platform::buildLayers(const level::MapSide& side) {
                 const bool moves = t.kind == Kind::MovingH || t.kind == Kind::MovingV || t.kind == Kind::Enemy ||
                                    t.kind == Kind::Coin;
                 if (moves) movers_.push_back({thing.get(), kind, static_cast<int>(h), i, thing->child("silk")});
+                anyMoves = anyMoves || moves || t.kind == Kind::Hint;
                 if (t.kind == Kind::Hint) {
                     if (eng::Clip* info = thing->clip("info")) {
                         info->gotoAndStop(t.number);
@@ -271,6 +282,12 @@ void Platform::buildLayers(const level::MapSide& side) {
             }
             // Coin and special holders get an empty marker at their origin.
             if (kind == HolderKind::Coin || kind == HolderKind::Special) node->addChild(std::make_shared<eng::Node>());
+            // A holder of things that stay where they are declares its box,
+            // so that off the screen it costs the renderer one test.
+            if (!anyMoves && stillSubtree(*node)) {
+                const eng::Rect b = node->bounds(node.get());
+                node->cullBounds = {b.x - kCullMargin, b.y - kCullMargin, b.w + 2 * kCullMargin, b.h + 2 * kCullMargin};
+            }
             holderNodes_[k].push_back(node.get());
             under_->addChild(node);
         }

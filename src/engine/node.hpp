@@ -61,6 +61,11 @@ public:
     std::shared_ptr<const Drawing> drawing;   // art drawn beneath the children
     std::unique_ptr<Graphics> graphics;       // run-time drawing, above `drawing`, beneath children
     std::string symbolName;                   // symbol it was made from ("" if made by code)
+    // A box in this node's space that code placing a subtree which stays
+    // still inside it may declare (a level's holder of tiles): the renderer
+    // tests that box alone and, when it is off the screen, walks nothing
+    // below. Empty: the subtree is walked and measured every frame.
+    Rect cullBounds;
 
     Graphics& vector();                       // creates `graphics` on first use
 

@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -20,8 +21,12 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "behaviour.hpp"  // node.hpp needs it complete for its inline takeBehaviour
 #include "log.hpp"
@@ -40,8 +45,10 @@ constexpr double kMinDeterminant = 1e-6;            // below it a node draws not
 constexpr int kSweepEvery = 30;                    // frames between sweeps of dead drawings
 constexpr int64_t kIdleFrames = 300;               // rasters unused this long are released (a screen gone)
 constexpr int64_t kSettleFrames = 4;               // a matrix unchanged this long is at rest
-constexpr double kFrameGoalMs = 12;                // a frame cheaper than this prepares hidden pictures
-constexpr double kPrepareMs = 6;                   // for at most this long
+constexpr double kFrameGoalMs = 6;                 // a frame cheaper than this prepares hidden pictures
+constexpr double kPrepareMs = 4;                   // for at most this long
+constexpr double kMinParallelPixels = 150000;      // fewer missing raster pixels are made on the game thread
+constexpr double kRowsPixels = 250000;             // a raster larger than this is shared out in bands of rows
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -468,12 +475,17 @@ struct Renderer::Impl {
     bool shownValid = false;
     std::unordered_map<const Node*, Motion> motion;
     int64_t frames = 0;
+    // Threads beside the game thread that rasterise a frame's missing pictures.
+    int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
 
     Impl() {
 #ifdef __GLIBC__
         // Rasters come and go by the megabyte: give each its own mapping, so
         // that a released one is handed back to the system at once.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        // The raster workers allocate little: they share the main heap rather
+        // than each keep a heap of their own resident.
+        mallopt(M_ARENA_MAX, 1);
 #endif
         frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
         scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -550,8 +562,8 @@ struct Renderer::Impl {
     // Least recently used first, but never what the last frame showed or the
     // frame being drawn shows: a screen that needs more than the budget keeps
     // it while it shows.
-    void trim() {
-        while (bytes > limit && lru.size() > 1) {
+    void trim(size_t incoming = 0) {
+        while (bytes + incoming > limit && lru.size() > 1) {
             auto it = cache.find(lru.back());
             if (it->second.used >= frames - 1) break;
             erase(it);
@@ -581,6 +593,15 @@ struct Renderer::Impl {
         lru.splice(lru.begin(), lru, it->second.lru);
         it->second.used = frames;
         return &it->second;
+    }
+    // Whether a live raster is cached under `key` (one whose owner died, its
+    // address now another's, is dropped), without counting as a use.
+    bool cached(const CacheKey& key) {
+        auto it = cache.find(key);
+        if (it == cache.end()) return false;
+        if (!it->second.owned || !it->second.owner.expired()) return true;
+        erase(it);
+        return false;
     }
     CacheEntry* insert(CacheKey key, CacheEntry e) {
         if (auto old = cache.find(key); old != cache.end()) erase(old);
@@ -613,21 +634,22 @@ struct Renderer::Impl {
         return r;
     }
 
-    void drawDrawingContent(cairo_t* cr, const Drawing& d, double alpha) {
-        if (d.image) paintImageHere(cr, *d.image, d.imageOrigin, alpha);
-        drawPaths(cr, d.paths, alpha);
+    static void warnInvalid(const Image& img) {
+        log::warn("render: image " + img.source + " has " + std::to_string(img.pixels.size()) + " pixels for " +
+                  std::to_string(img.width) + " x " + std::to_string(img.height));
     }
-
     // Paints an image with its top-left corner at `origin` of the current user space.
     void paintImageHere(cairo_t* cr, const Image& img, Point origin, double alpha) {
         if (!validImage(img)) {
-            log::warn("render: image " + img.source + " has " + std::to_string(img.pixels.size()) +
-                      " pixels for " + std::to_string(img.width) + " x " + std::to_string(img.height));
+            warnInvalid(img);
             return;
         }
+        paintValidImage(cr, img, origin, alpha, filterFor(quality));
+    }
+    static void paintValidImage(cairo_t* cr, const Image& img, Point origin, double alpha, cairo_filter_t filter) {
         cairo_surface_t* s = wrapImage(img);
         cairo_set_source_surface(cr, s, origin.x, origin.y);
-        cairo_pattern_set_filter(cairo_get_source(cr), filterFor(quality));
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
         cairo_rectangle(cr, origin.x, origin.y, img.width, img.height);
         if (alpha < 1) {
             cairo_save(cr);
@@ -683,23 +705,40 @@ struct Renderer::Impl {
     CacheEntry* rasterFor(bool moving, CacheKey key, Make make) {
         if (CacheEntry* e = find(key)) return e;
         if (!moving) return make(key.bx, key.by);
-        if (auto scales = scalesOf.find(pictureOf(key)); scales != scalesOf.end()) {
-            std::pair<int, int> best{0, 0};
-            for (auto [bx, by] : scales->second)
-                if (bx >= key.bx && by >= key.by && (best.first == 0 || int64_t(bx) * by < int64_t(best.first) * best.second))
-                    best = {bx, by};
-            if (best.first > 0) {
-                CacheKey standIn = key;
-                standIn.bx = best.first;
-                standIn.by = best.second;
-                if (CacheEntry* e = find(standIn)) return e;
-            }
-        }
-        double larger = std::max(key.bx, key.by);
-        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : larger > kBucketsPerUnit ? 1.5 : 1;
-        int gx = int(std::ceil(key.bx * grow)), gy = int(std::ceil(key.by * grow));
+        if (std::optional<CacheKey> standIn = standInFor(key))
+            if (CacheEntry* e = find(*standIn)) return e;
+        auto [gx, gy] = generous(key);
         if (CacheEntry* e = make(gx, gy)) return e;
         return make(key.bx, key.by);
+    }
+    // The smallest cached raster of the picture at least as large as `key` asks.
+    std::optional<CacheKey> standInFor(const CacheKey& key) const {
+        auto scales = scalesOf.find(pictureOf(key));
+        if (scales == scalesOf.end()) return std::nullopt;
+        std::pair<int, int> best{0, 0};
+        for (auto [bx, by] : scales->second)
+            if (bx >= key.bx && by >= key.by && (best.first == 0 || int64_t(bx) * by < int64_t(best.first) * best.second))
+                best = {bx, by};
+        if (best.first == 0) return std::nullopt;
+        CacheKey standIn = key;
+        standIn.bx = best.first;
+        standIn.by = best.second;
+        return standIn;
+    }
+    // The scale buckets a moving picture is rasterised at: its natural size at
+    // least, half as large again beyond it.
+    static std::pair<int, int> generous(const CacheKey& key) {
+        double larger = std::max(key.bx, key.by);
+        double grow = larger < kBucketsPerUnit ? kBucketsPerUnit / larger : larger > kBucketsPerUnit ? 1.5 : 1;
+        return {int(std::ceil(key.bx * grow)), int(std::ceil(key.by * grow))};
+    }
+    // The buckets a picture drawn at `key` would be rasterised at this frame,
+    // or nothing when a cached raster will do.
+    std::optional<std::pair<int, int>> toRasterise(bool moving, const CacheKey& key) {
+        if (cached(key)) return std::nullopt;
+        if (!moving) return std::pair{key.bx, key.by};
+        if (std::optional<CacheKey> standIn = standInFor(key); standIn && cached(*standIn)) return std::nullopt;
+        return generous(key);
     }
 
     // The cached raster of a drawing for `n` drawn with `m`; nullptr when it
@@ -711,39 +750,95 @@ struct Renderer::Impl {
     }
 
     CacheEntry* makeDrawingRaster(const std::shared_ptr<const Drawing>& d, int bx, int by) {
-        CacheKey key{d.get(), {}, bx, by, static_cast<int>(quality)};
-        double sx = double(bx) / kBucketsPerUnit, sy = double(by) / kBucketsPerUnit;
-        Rect ext = localExtents(d);
+        if (d->image && !validImage(*d->image)) warnInvalid(*d->image);
+        CacheEntry e;
+        if (!rasteriseDrawing(*d, localExtents(d), bx, by, quality, e)) {
+            if (e.bytes) log::warn("render: cannot allocate a raster of " + std::to_string(e.bytes) + " bytes");
+            return nullptr;
+        }
+        e.owner = d;
+        return insert(CacheKey{d.get(), {}, bx, by, static_cast<int>(quality)}, std::move(e));
+    }
+
+    // Where a drawing's raster at the scale buckets (bx, by) lies: its size in
+    // pixels (0 for an empty drawing) and the raster position of the local
+    // origin. False when it would be too large to cache.
+    struct RasterPlan {
+        int w = 0, h = 0;
+        double ox = 0, oy = 0, sx = 1, sy = 1;
+    };
+    static bool planRaster(const Rect& ext, int bx, int by, RasterPlan& plan) {
+        plan.sx = double(bx) / kBucketsPerUnit;
+        plan.sy = double(by) / kBucketsPerUnit;
+        if (ext.empty()) return true;
+        double x0 = std::floor(ext.x * plan.sx), y0 = std::floor(ext.y * plan.sy);
+        double x1 = std::ceil(ext.right() * plan.sx), y1 = std::ceil(ext.bottom() * plan.sy);
+        double w = x1 - x0 + 2 * kPad, h = y1 - y0 + 2 * kPad;
+        if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return false;
+        plan.w = int(w);
+        plan.h = int(h);
+        plan.ox = kPad - x0;
+        plan.oy = kPad - y0;
+        return true;
+    }
+    // Draws rows [y0, y1) of a drawing's raster into `s`, a surface of the
+    // planned size. It touches nothing of the renderer, so that worker
+    // threads may each draw rows of their own.
+    static void drawRasterRows(const Drawing& d, const RasterPlan& plan, cairo_surface_t* s, int y0, int y1,
+                               RenderQuality q) {
+        const int stride = cairo_image_surface_get_stride(s);
+        // The rows' fresh memory is touched in one sweep first: taking its
+        // pages in the order cairo draws measured several times slower.
+        std::memset(cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y0) * stride, 0,
+                    static_cast<size_t>(stride) * static_cast<size_t>(y1 - y0));
+        cairo_surface_t* rows = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(s) + static_cast<ptrdiff_t>(y0) * stride, CAIRO_FORMAT_ARGB32, plan.w,
+            y1 - y0, stride);
+        cairo_t* cr = cairo_create(rows);
+        cairo_set_antialias(cr, antialiasFor(q));
+        cairo_translate(cr, plan.ox, plan.oy - y0);
+        cairo_scale(cr, plan.sx, plan.sy);
+        if (d.image && validImage(*d.image)) paintValidImage(cr, *d.image, d.imageOrigin, 1.0, filterFor(q));
+        drawPaths(cr, d.paths, 1.0);
+        cairo_destroy(cr);
+        cairo_surface_finish(rows);
+        cairo_surface_destroy(rows);
+    }
+    // A cache entry for a raster planned as `plan` (its surface, if any, drawn).
+    static CacheEntry entryOf(const RasterPlan& plan, cairo_surface_t* s) {
         CacheEntry e;
         e.owned = true;
-        e.owner = d;
-        e.sx = sx;
-        e.sy = sy;
-        if (!ext.empty()) {
-            double x0 = std::floor(ext.x * sx), y0 = std::floor(ext.y * sy);
-            double x1 = std::ceil(ext.right() * sx), y1 = std::ceil(ext.bottom() * sy);
-            double w = x1 - x0 + 2 * kPad, h = y1 - y0 + 2 * kPad;
-            if (w > kMaxCacheSide || h > kMaxCacheSide || w * h > kMaxCachePixels) return nullptr;
-            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h));
-            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-                log::warn("render: cannot allocate a " + std::to_string(int(w)) + " x " + std::to_string(int(h)) +
-                          " raster");
-                cairo_surface_destroy(s);
-                return nullptr;
-            }
-            e.ox = kPad - x0;
-            e.oy = kPad - y0;
-            cairo_t* cr = createContext(s);
-            cairo_translate(cr, e.ox, e.oy);
-            cairo_scale(cr, sx, sy);
-            drawDrawingContent(cr, *d, 1.0);
-            cairo_destroy(cr);
-            cairo_surface_flush(s);
-            e.surface = s;
-            e.bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(h);
+        e.sx = plan.sx;
+        e.sy = plan.sy;
+        e.ox = plan.ox;
+        e.oy = plan.oy;
+        e.surface = s;
+        if (s) {
+            cairo_surface_mark_dirty(s);
+            e.bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(plan.h);
         }
         e.bytes += sizeof(CacheEntry) + 64;
-        return insert(std::move(key), std::move(e));
+        return e;
+    }
+    // Rasterises `d` (whose extents are `ext`) at the scale buckets (bx, by).
+    // False when the raster would be too large to cache, or its memory is
+    // refused (`e.bytes` then holds its size).
+    static bool rasteriseDrawing(const Drawing& d, const Rect& ext, int bx, int by, RenderQuality q, CacheEntry& e) {
+        RasterPlan plan;
+        if (!planRaster(ext, bx, by, plan)) return false;
+        cairo_surface_t* s = nullptr;
+        if (plan.w > 0) {
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, plan.w, plan.h);
+            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(s);
+                e.bytes = size_t(plan.w) * size_t(plan.h) * 4;
+                return false;
+            }
+            cairo_surface_flush(s);
+            drawRasterRows(d, plan, s, 0, plan.h, q);
+        }
+        e = entryOf(plan, s);
+        return true;
     }
 
     // A raster moving with its node is sampled more cheaply: the motion hides the difference.
@@ -782,6 +877,66 @@ struct Renderer::Impl {
         }
     }
 
+    // The colour of a gradient at `t` (0 at its start, 1 at its end, padded beyond).
+    static Color gradientAt(const std::vector<GradientStop>& stops, double t) {
+        if (stops.empty()) return {0, 0, 0, 0};
+        if (t <= stops.front().offset) return stops.front().color;
+        for (size_t i = 1; i < stops.size(); ++i) {
+            const GradientStop &a = stops[i - 1], &b = stops[i];
+            if (t > b.offset) continue;
+            double f = b.offset > a.offset ? (t - a.offset) / (b.offset - a.offset) : 1;
+            auto mixc = [f](uint8_t u, uint8_t v) { return static_cast<uint8_t>(std::lround(u + (v - u) * f)); };
+            return {mixc(a.color.r, b.color.r), mixc(a.color.g, b.color.g), mixc(a.color.b, b.color.b),
+                    mixc(a.color.a, b.color.a)};
+        }
+        return stops.back().color;
+    }
+
+    // A moving upright rectangle filled with a gradient along one of its
+    // sides (the shade over a turning page) drawn as bands of solid colour:
+    // a transformed gradient costs ten times a solid fill per pixel. The
+    // bands are sampled at pixel centres so that they meet without seams;
+    // thirty-two of them step by three levels of 255 in the shade.
+    bool drawBands(cairo_t* cr, const VectorPath& path, const Matrix& m, double alpha) {
+        const Paint& f = path.fill;
+        Rect box;
+        if (f.kind != Paint::Kind::Linear || f.stops.size() < 2 || !uprightRectangle(path, box)) return false;
+        const bool across = f.from.y == f.to.y;  // bands side by side along x
+        if (!across && f.from.x != f.to.x) return false;
+        const double g0 = across ? f.from.x : f.from.y, g1 = across ? f.to.x : f.to.y;
+        const double b0 = across ? box.x : box.y, b1 = across ? box.right() : box.bottom();
+        if (g0 == g1 || !(b1 > b0)) return false;
+        const double deviceLength = (b1 - b0) * std::hypot(across ? m.a : m.c, across ? m.b : m.d);
+        const int bands = std::clamp(static_cast<int>(deviceLength / 8), 1, 32);
+        cairo_save(cr);
+        setMatrix(cr, m);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        for (int i = 0; i < bands; ++i) {
+            const double u0 = b0 + (b1 - b0) * i / bands, u1 = b0 + (b1 - b0) * (i + 1) / bands;
+            const Color c = gradientAt(f.stops, ((u0 + u1) / 2 - g0) / (g1 - g0));
+            if (across)
+                cairo_rectangle(cr, u0, box.y, u1 - u0, box.h);
+            else
+                cairo_rectangle(cr, box.x, u0, box.w, u1 - u0);
+            setSource(cr, Paint::solid(c), alpha);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        return true;
+    }
+
+    static bool singleFill(const Drawing& d) {
+        if (d.image || d.paths.size() != 1) return false;
+        const VectorPath& p = d.paths.front();
+        if (!p.fill.visible() || p.stroke.visible() || p.ops.size() > 16) return false;
+        return std::all_of(p.ops.begin(), p.ops.end(), [](const PathOp& op) {
+            return op.kind == PathOp::Kind::Move || op.kind == PathOp::Kind::Line || op.kind == PathOp::Kind::Close;
+        });
+    }
+    static bool wholePixels(const Matrix& m) {
+        return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+    }
+
     void drawDrawing(cairo_t* cr, const Node& n, const std::shared_ptr<const Drawing>& d, const Matrix& m,
                      double alpha) {
         if (d->empty()) return;
@@ -789,6 +944,20 @@ struct Renderer::Impl {
             setMatrix(cr, m);
             paintImageHere(cr, *d->image, d->imageOrigin, alpha);
             return;
+        }
+        // One straight-edged fill of a solid colour costs less to fill again
+        // than to resample (the shadow under a turning page, a panel's
+        // backdrop growing); only on whole pixels unscaled is its raster a
+        // plain copy. A moving gradient rectangle is filled in bands; the
+        // first sight of a node counts as moving, as it may be a turn's first frame.
+        if (singleFill(*d) && !wholePixels(m)) {
+            const bool fresh = !nested && !motion.contains(&n);
+            const bool moving = turning(n, m) || fresh;
+            if (d->paths.front().fill.kind == Paint::Kind::Solid) {
+                drawDirect(cr, d->paths, nullptr, {}, m, alpha);
+                return;
+            }
+            if (moving && drawBands(cr, d->paths.front(), m, alpha)) return;
         }
         if (CacheEntry* e = drawingRaster(n, d, m))
             paintRaster(cr, *e, m, alpha, turning(n, m));
@@ -919,6 +1088,7 @@ struct Renderer::Impl {
         Rect box;
         uint32_t span = 1;
         uint64_t content = 0;  // what the subtree draws in its own space (its own transform left out)
+        uint64_t shape = 0;    // the same with its own alpha left out: what a raster of it holds
         int parts = 0;         // drawn parts, counted up to 2
         bool erases = false;   // holds an erasing node below its root
         double partsArea = 0;  // the device area of its parts' boxes, overlaps counted again
@@ -963,6 +1133,27 @@ struct Renderer::Impl {
         return !p.stops.empty() &&
                std::all_of(p.stops.begin(), p.stops.end(), [](const GradientStop& g) { return g.color.a == 255; });
     }
+    // Whether the path is one upright rectangle (`box` is it then).
+    static bool uprightRectangle(const VectorPath& p, Rect& box) {
+        if (p.ops.empty()) return false;
+        box = {};
+        int moves = 0;
+        for (const PathOp& op : p.ops) {
+            if (op.kind == PathOp::Kind::Close) continue;
+            if (op.kind != PathOp::Kind::Move && op.kind != PathOp::Kind::Line) return false;
+            moves += op.kind == PathOp::Kind::Move;
+            box = box.united({op.p[0].x, op.p[0].y, 1e-9, 1e-9});
+        }
+        if (moves != 1) return false;
+        // Every point a corner of the box: the path is that rectangle.
+        auto corner = [&](Point q) {
+            return (std::abs(q.x - box.x) < 1e-6 || std::abs(q.x - box.right()) < 1e-6) &&
+                   (std::abs(q.y - box.y) < 1e-6 || std::abs(q.y - box.bottom()) < 1e-6);
+        };
+        return std::all_of(p.ops.begin(), p.ops.end(),
+                           [&](const PathOp& op) { return op.kind == PathOp::Kind::Close || corner(op.p[0]); });
+    }
+
     // Whether `d` drawn with `m` paints the whole screen opaquely: one of its
     // paths is an opaque fill of an upright rectangle reaching past every
     // edge (by two pixels where its raster is resampled).
@@ -971,25 +1162,8 @@ struct Renderer::Impl {
         bool exact = m.a == 1 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
         double margin = exact ? 0 : 2;
         for (const VectorPath& p : d.paths) {
-            if (!opaque(p.fill) || p.ops.empty()) continue;
             Rect box;
-            bool straight = true;
-            int moves = 0;
-            for (const PathOp& op : p.ops) {
-                if (op.kind == PathOp::Kind::Close) continue;
-                if (op.kind != PathOp::Kind::Move && op.kind != PathOp::Kind::Line) { straight = false; break; }
-                moves += op.kind == PathOp::Kind::Move;
-                box = box.united({op.p[0].x, op.p[0].y, 1e-9, 1e-9});
-            }
-            if (!straight || moves != 1) continue;
-            // Every point a corner of the box: the path is that rectangle.
-            auto corner = [&](Point q) {
-                return (std::abs(q.x - box.x) < 1e-6 || std::abs(q.x - box.right()) < 1e-6) &&
-                       (std::abs(q.y - box.y) < 1e-6 || std::abs(q.y - box.bottom()) < 1e-6);
-            };
-            if (!std::all_of(p.ops.begin(), p.ops.end(),
-                             [&](const PathOp& op) { return op.kind == PathOp::Kind::Close || corner(op.p[0]); }))
-                continue;
+            if (!opaque(p.fill) || !uprightRectangle(p, box)) continue;
             Rect r = m.applyBounds(box);
             if (r.x <= -margin && r.y <= -margin && r.right() >= kScreenWidth + margin &&
                 r.bottom() >= kScreenHeight + margin)
@@ -1019,8 +1193,9 @@ struct Renderer::Impl {
         std::memcpy(&u, &v, sizeof u);
         return u;
     }
+    // What a node draws itself, its alpha left out.
     static uint64_t contentOf(const Node& n) {
-        uint64_t h = mix(reinterpret_cast<uintptr_t>(n.drawing.get()), bitsOf(n.alpha));
+        uint64_t h = reinterpret_cast<uintptr_t>(n.drawing.get());
         if (n.drawing && n.drawing->image) h = mix(h, n.drawing->image->version);
         h = mix(h, static_cast<uint64_t>(n.blend));
         if (n.graphics) h = mix(mix(h, reinterpret_cast<uintptr_t>(n.graphics.get())), n.graphics->version());
@@ -1037,15 +1212,22 @@ struct Renderer::Impl {
         return h;
     }
 
+    static constexpr uint64_t kCulled = 0x63756c6c6564ULL;
+    Rect measureTarget{0, 0, double(kScreenWidth), double(kScreenHeight)};  // what the walk measures for
+
     void measure(const Node& n, const Matrix& m, bool own) {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
         size_t i = measured.size();
         measured.push_back({});
         if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;  // collapsed, children too
+        if (!n.cullBounds.empty() && !grown(m.applyBounds(n.cullBounds), 2).intersects(measureTarget)) {
+            measured[i].content = kCulled;  // off the target: nothing below is looked at
+            return;
+        }
         Rect r = ownBox(n, m);
         const Rect drawn = r;
         double partsArea = r.empty() ? 0 : r.w * r.h;
-        uint64_t content = contentOf(n);
+        uint64_t shape = contentOf(n);
         int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
         bool erases = false;
         for (const auto& ch : n.children()) {
@@ -1056,8 +1238,8 @@ struct Renderer::Impl {
             const Measured& c = measured[j];
             r = r.united(c.box);
             const Matrix lm = ch->localMatrix();
-            content = mix(mix(mix(content, c.content), bitsOf(lm.a) ^ bitsOf(lm.b) * 3 ^ bitsOf(lm.c) * 5),
-                          bitsOf(lm.d) ^ bitsOf(lm.tx) * 7 ^ bitsOf(lm.ty) * 11);
+            shape = mix(mix(mix(shape, c.content), bitsOf(lm.a) ^ bitsOf(lm.b) * 3 ^ bitsOf(lm.c) * 5),
+                        bitsOf(lm.d) ^ bitsOf(lm.tx) * 7 ^ bitsOf(lm.ty) * 11);
             parts = std::min(2, parts + c.parts);
             erases = erases || c.erases || ch->blend == BlendMode::Erase;
             partsArea += c.partsArea;
@@ -1072,7 +1254,8 @@ struct Renderer::Impl {
                      coversScreen(*n.drawing, m);
         rec.box = r;
         rec.span = static_cast<uint32_t>(measured.size() - i);
-        rec.content = content;
+        rec.shape = shape;
+        rec.content = mix(shape, bitsOf(n.alpha));
         rec.parts = parts;
         rec.erases = erases;
         rec.partsArea = partsArea;
@@ -1101,10 +1284,10 @@ struct Renderer::Impl {
         if (!self) return nullptr;
         // Both are tracked every frame, so that the first frame of a turn is known as one.
         bool moving = turning(n, m);
-        if (!contentSteady(n, rec.content) || !moving) return nullptr;
+        if (!contentSteady(n, rec.shape) || !moving) return nullptr;
         CacheKey key{&n, {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
                      static_cast<int>(quality)};
-        key.content = rec.content;
+        key.content = rec.shape;
         return rasterFor(true, key, [&](int bx, int by) {
             CacheKey at = key;
             at.bx = bx;
@@ -1155,7 +1338,10 @@ struct Renderer::Impl {
     // Draws the tree of `n` into a target of `target` (device pixels).
     void renderTree(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
         measured.clear();
+        const Rect outer = measureTarget;
+        measureTarget = target;
         measure(n, m, own);
+        measureTarget = outer;
         drawMeasured(cr, n, m, alpha, own, target);
     }
     void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
@@ -1231,6 +1417,123 @@ struct Renderer::Impl {
         else
             cairo_paint(cr);
         cairo_restore(cr);
+    }
+
+    // Whether the linear part of a node's matrix moves this frame, as
+    // `turning` will find it, without recording (first sight: at rest).
+    bool wouldTurn(const Node& n, const Matrix& m) const {
+        auto it = motion.find(&n);
+        if (it == motion.end()) return false;
+        const Motion& mo = it->second;
+        return mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d || frames - mo.turned < kSettleFrames;
+    }
+
+    // Whether `flattened` will draw the subtree of `rec` from one raster this
+    // frame, without recording: it turns and its content is the last frame's.
+    bool wouldFlatten(const Measured& rec) const {
+        if (rec.parts < 2 || rec.erases || rec.node->children().empty() || rec.node->blend == BlendMode::Erase)
+            return false;
+        if (rec.partsArea < 2 * rec.box.w * rec.box.h || !wouldTurn(*rec.node, rec.m)) return false;
+        auto it = motion.find(rec.node);
+        return it != motion.end() && it->second.content == rec.shape;
+    }
+
+    // The drawings a frame shows without the raster it will paint them from
+    // (a screen's first frame) are rasterised before the frame is drawn, in
+    // bands of rows shared out among worker threads, each drawing into a
+    // surface of its own over the raster's rows; the frame then paints them
+    // from the cache: the same rasters the game thread would make, in a
+    // fraction of the time. Texts stay on the game thread (their fonts'
+    // state is shared).
+    void prepareMissing() {
+        if (workers <= 0) return;
+        struct Job {
+            std::shared_ptr<const Drawing> drawing;
+            CacheKey key;
+            RasterPlan plan;
+            cairo_surface_t* surface = nullptr;
+        };
+        struct Rows {
+            size_t job;
+            int y0, y1;
+        };
+        std::vector<Job> jobs;
+        std::unordered_set<CacheKey, CacheKeyHash> queued;
+        double pixels = 0;
+        const size_t hiddenBelow = findOccluder();
+        for (size_t i = 0; i < measured.size(); ++i) {
+            const Measured& rec = measured[i];
+            const bool skip = !rec.node || !rec.box.intersects(targetBox) ||
+                              !(std::abs(rec.m.determinant()) >= kMinDeterminant) || i + rec.span <= hiddenBelow;
+            if (skip) {
+                i += rec.span - 1;  // nothing below it is drawn either
+                continue;
+            }
+            if (wouldFlatten(rec)) {  // drawn from one raster of it, made as it draws
+                i += rec.span - 1;
+                continue;
+            }
+            const Node& n = *rec.node;
+            if (i < hiddenBelow || tooSmallToShow(rec.m) || !n.drawing || n.drawing->paths.empty()) continue;
+            if (n.drawing->image && !validImage(*n.drawing->image)) continue;
+            if (singleFill(*n.drawing) && !wholePixels(rec.m)) continue;
+            CacheKey key{n.drawing.get(), {}, scaleBucket(std::hypot(rec.m.a, rec.m.b)),
+                         scaleBucket(std::hypot(rec.m.c, rec.m.d)), static_cast<int>(quality)};
+            std::optional<std::pair<int, int>> at = toRasterise(wouldTurn(n, rec.m), key);
+            if (!at) continue;
+            key.bx = at->first;
+            key.by = at->second;
+            if (!queued.insert(key).second) continue;
+            Job job{n.drawing, key, {}, nullptr};
+            if (!planRaster(localExtents(n.drawing), key.bx, key.by, job.plan)) continue;  // drawn directly
+            pixels += double(job.plan.w) * job.plan.h;
+            jobs.push_back(std::move(job));
+        }
+        if (pixels < kMinParallelPixels) return;  // cheaper made in place
+        trim(static_cast<size_t>(pixels) * 4);  // room first, as making them one by one would
+        std::vector<Rows> rows;
+        for (size_t k = 0; k < jobs.size(); ++k) {
+            Job& j = jobs[k];
+            if (j.plan.w == 0) continue;
+            j.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, j.plan.w, j.plan.h);
+            if (cairo_surface_status(j.surface) != CAIRO_STATUS_SUCCESS) {  // the frame tries again, and says why
+                cairo_surface_destroy(j.surface);
+                j.surface = nullptr;
+                continue;
+            }
+            cairo_surface_flush(j.surface);
+            // A large raster in as many bands as there are threads (each band
+            // builds the drawing's whole paths again), a small one whole.
+            const int bands = std::clamp(int(double(j.plan.w) * j.plan.h / kRowsPixels), 1, workers + 1);
+            const int band = (j.plan.h + bands - 1) / bands;
+            for (int y = 0; y < j.plan.h; y += band) rows.push_back({k, y, std::min(j.plan.h, y + band)});
+        }
+        std::atomic<size_t> next{0};
+        const RenderQuality q = quality;
+        auto work = [&jobs, &rows, &next, q] {
+            for (size_t k; (k = next.fetch_add(1)) < rows.size();) {
+                const Job& j = jobs[rows[k].job];
+                drawRasterRows(*j.drawing, j.plan, j.surface, rows[k].y0, rows[k].y1, q);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (int w = 0; w < workers && size_t(w) + 1 < rows.size(); ++w) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error& e) {  // no thread to be had: the game thread does the rest
+                log::warn(std::string("render: cannot start a raster worker: ") + e.what());
+                workers = w;
+                break;
+            }
+        }
+        work();
+        for (std::thread& t : helpers) t.join();
+        for (Job& j : jobs) {
+            if (j.plan.w > 0 && !j.surface) continue;
+            CacheEntry e = entryOf(j.plan, j.surface);
+            e.owner = j.drawing;
+            insert(std::move(j.key), std::move(e));
+        }
     }
 
     // Rasterises pictures hidden beneath the occluder (the page under the
@@ -1323,12 +1626,16 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     im.shownContent = content;
     im.shownValid = true;
     cairo_t* cr = im.createContext(im.frame);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
-                          (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    if (im.findOccluder() == 0) {  // a full-screen picture paints every pixel anyway
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
+                              (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
+    im.targetBox = screen;
+    im.prepareMissing();
     im.drawMeasured(cr, root, m, 1.0, false, screen);
     if (overlayShown) {
         im.cursor = overlayAt;
@@ -1427,5 +1734,6 @@ void Renderer::setCacheLimit(size_t bytes) {
     impl_->trim();
 }
 void Renderer::clearCache() { impl_->clear(); }
+void Renderer::setWorkers(int threads) { impl_->workers = std::clamp(threads, 0, 8); }
 
 }  // namespace eng

@@ -72,6 +72,11 @@ public:
     size_t cacheBytes() const;
     void setCacheLimit(size_t bytes);
     void clearCache();
+    // Threads beside the game thread that rasterise the pictures a frame
+    // shows without a raster yet (a screen's first frame), each into a
+    // surface of its own; 0 makes them all on the game thread. By default
+    // one fewer than the processor's cores, at most 3.
+    void setWorkers(int threads);
 
 private:
     struct Impl;

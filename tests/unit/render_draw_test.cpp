@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -52,6 +53,15 @@ std::shared_ptr<Node> shape(std::vector<VectorPath> paths, double x = 0, double 
 
 std::shared_ptr<Node> box(double x, double y, double w, double h, Color c) {
     return shape({rectPath(0, 0, w, h, Paint::solid(c))}, x, y);
+}
+
+// A box with an outline of its own colour: a picture the cache keeps at every
+// place (a lone solid fill off whole pixels is filled straight instead).
+std::shared_ptr<Node> outlinedBox(double x, double y, double w, double h, Color c) {
+    VectorPath p = rectPath(0, 0, w, h, Paint::solid(c));
+    p.stroke = Paint::solid(c);
+    p.strokeWidth = 1;
+    return shape({p}, x, y);
 }
 
 struct Px {
@@ -398,6 +408,8 @@ TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
     tri.ops = {{PathOp::Kind::Move, {{0, 0}}}, {PathOp::Kind::Line, {{100, 0}}}, {PathOp::Kind::Line, {{0, 77}}},
                {PathOp::Kind::Close, {}}};
     tri.fill = Paint::solid(kWhite);
+    tri.stroke = Paint::solid(kWhite);
+    tri.strokeWidth = 1;
     stage->addChild(shape({tri}, 10.3, 10.3));
     auto partials = [&] {
         int n = 0;
@@ -424,9 +436,8 @@ TEST_F(RenderTest, QualitySetsAntialiasingAndClearsTheCache) {
 }
 
 TEST_F(RenderTest, CacheKeepsOneRasterPerDrawingAndScale) {
-    auto d = std::make_shared<Drawing>();
-    d->paths = {rectPath(0, 0, 30, 30, Paint::solid(kRed))};
     auto a = std::make_shared<Node>(), b = std::make_shared<Node>();
+    auto d = outlinedBox(0, 0, 30, 30, kRed)->drawing;
     a->drawing = b->drawing = d;
     a->x = 10;
     b->x = 200;
@@ -578,7 +589,7 @@ TEST_F(RenderTest, OffScreenSubtreesAreSkipped) {
 // generously, not rasterised again at every scale step; once it rests it gets
 // a raster of its own scale. Rasters unused for a while are released.
 TEST_F(RenderTest, ScalingPicturesReuseOneRasterAndIdleRastersAreReleased) {
-    auto grow = box(100, 100, 200, 100, kRed);
+    auto grow = outlinedBox(100, 100, 200, 100, kRed);
     stage->addChild(grow);
     for (int i = 0; i <= 30; ++i) {
         grow->scaleX = grow->scaleY = 0.3 + 0.7 * i / 30;
@@ -631,6 +642,31 @@ TEST_F(RenderTest, TurningClipsAreDrawnFromOneRaster) {
     EXPECT_TRUE(isColour(400 - 125, 300 + 70, kWhite, 8));
 }
 
+// The parts of a large page turning as a whole get no rasters of their own
+// on the raster workers: the page is painted from its one raster, and the
+// workers make nothing the game thread alone would not.
+TEST_F(RenderTest, PartsOfATurningPageAreNotPreparedOneByOne) {
+    auto page = std::make_shared<Node>("page");
+    page->x = 100;
+    for (int i = 0; i < 3; ++i) {
+        auto part = outlinedBox(10.0 * i, 10.0 * i, 600, 320, i == 1 ? kBlue : kRed);
+        part->scaleX = part->scaleY = 1.55;  // a lift of the page takes it past its resting raster's scale
+        page->addChild(part);
+    }
+    stage->addChild(page);
+    Renderer alone;
+    alone.setWorkers(0);
+    r.setWorkers(3);
+    for (int i = 0; i <= 12; ++i) {
+        page->rotation = -i;
+        page->scaleX = 1 - 0.06 * i;
+        page->scaleY = 1 + 0.01 * i;
+        render();
+        alone.renderFrame(*stage);
+        EXPECT_EQ(r.cacheSize(), alone.cacheSize()) << "frame " << i;
+    }
+}
+
 // What an opaque full-screen picture hides is not drawn; the same picture
 // see-through, faded, tilted or short of an edge hides nothing.
 TEST_F(RenderTest, AFullScreenOpaquePictureHidesWhatLiesBeneath) {
@@ -680,6 +716,10 @@ TEST_F(RenderTest, AFullScreenOpaquePictureHidesWhatLiesBeneath) {
     render();
     EXPECT_TRUE(isColour(120, 120, kWhite));
     EXPECT_TRUE(isColour(320, 120, kWhite));
+    // The background beneath it is not filled either: the page shows over any.
+    render(0xff00ff00);
+    EXPECT_TRUE(isColour(120, 120, kWhite));
+    EXPECT_TRUE(isColour(kScreenLeft + 0.5, 0.5, kWhite, 2));
 }
 
 // A frame that would show nothing new is not drawn; any change to what is
@@ -717,6 +757,112 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
     EXPECT_FALSE(r.renderFrame(*stage, 0xff00ff00));
     r.setQuality(RenderQuality::Low);
     EXPECT_TRUE(r.renderFrame(*stage, 0xff00ff00));
+}
+
+// A moving rectangle with a gradient along a side (the shade over a turning
+// page) is filled in bands close to the gradient; at rest it is exact again,
+// and a solid one is filled straight wherever it lies off whole pixels.
+TEST_F(RenderTest, MovingGradientRectanglesAreFilledInBands) {
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {600, 0};
+    lin.stops = {{0, kRed}, {1, kBlue}};
+    auto shade = shape({rectPath(0, 0, 600, 100, lin)}, 100, 100);
+    auto solid = box(100, 400, 300, 100, kRed);
+    stage->addChild(shade);
+    stage->addChild(solid);
+    // Local x of the gradient at stage point (sx, sy), with the shade scaled by `k` across.
+    auto expectGradient = [&](double k, int tol, const char* what) {
+        for (double lx : {30.0, 150.0, 300.0, 450.0, 570.0}) {
+            Px p = at(100 + lx * k, 150);
+            double t = lx / 600;
+            EXPECT_NEAR(p.r, 255 * (1 - t), tol) << what << " at " << lx;
+            EXPECT_NEAR(p.b, 255 * t, tol) << what << " at " << lx;
+        }
+    };
+    for (int i = 1; i <= 6; ++i) {
+        shade->scaleX = 1 - 0.02 * i;
+        solid->scaleX = 1 - 0.02 * i;
+        render();
+        expectGradient(shade->scaleX, 7, "moving");
+    }
+    EXPECT_TRUE(isColour(100 + 290 * solid->scaleX, 450, kRed));
+    EXPECT_TRUE(isColour(100 + 310 * solid->scaleX, 450, kBlack));
+    for (int i = 0; i < 5; ++i) render();
+    expectGradient(shade->scaleX, 3, "at rest");
+    EXPECT_EQ(r.cacheSize(), 1u);  // the resting gradient's raster; the solid box needs none
+}
+
+// A subtree that declares the box it stays within is not walked while that
+// box is off the screen: changes inside it draw nothing until it comes on.
+TEST_F(RenderTest, SubtreesOffTheScreenByTheirDeclaredBoxAreNotWalked) {
+    auto holder = std::make_shared<Node>("holder");
+    for (int i = 0; i < 20; ++i) holder->addChild(box(i * 40, 100, 30, 30, kRed));
+    holder->cullBounds = {0, 100, 20 * 40, 30};
+    holder->x = 3000;
+    stage->addChild(holder);
+    stage->addChild(box(0, 0, 10, 10, kBlue));
+    EXPECT_TRUE(r.renderFrame(*stage));
+    holder->childAt(0)->x = 5;  // inside the declared box, off the screen
+    EXPECT_FALSE(r.renderFrame(*stage));
+    EXPECT_EQ(r.cacheSize(), 1u);
+    holder->x = -400;  // the declared box reaches onto the screen
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(-400 + 15 * 40 + 15, 115, kRed));
+    holder->cullBounds = {};
+    holder->x = 0;
+    EXPECT_TRUE(r.renderFrame(*stage));
+    EXPECT_TRUE(isColour(20, 115, kRed));
+}
+
+// A screen's first frame, its rasters made on worker threads, shows the very
+// pixels the game thread alone draws, and caches the same rasters.
+TEST_F(RenderTest, RastersMadeOnWorkersDrawTheSamePixels) {
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {0, 120};
+    lin.stops = {{0, kWhite}, {1, kBlue}};
+    for (int i = 0; i < 24; ++i) {
+        auto n = shape({rectPath(0, 0, 90, 120, lin), linePath({10, 10}, {80, 110}, 9, kRed)}, 60.0 * i - 60, 30 + 25 * i);
+        n->scaleX = n->scaleY = 0.6 + 0.05 * i;
+        n->rotation = 7 * i;
+        stage->addChild(n);
+    }
+    // A raster large enough to be drawn in bands of rows by several threads.
+    VectorPath hill;
+    hill.ops = {{PathOp::Kind::Move, {{0, 600}}}, {PathOp::Kind::Cubic, {{300, 0}, {700, 100}, {1100, 600}}},
+                {PathOp::Kind::Close, {}}};
+    hill.fill = lin;
+    hill.stroke = Paint::solid(kBlack);
+    hill.strokeWidth = 5;
+    stage->addChild(shape({hill}, 0.5, 100.25));
+    auto label = std::make_shared<TextField>();
+    label->text = "Hello";
+    label->format.size = 40;
+    label->format.width = 200;
+    label->format.height = 60;
+    stage->addChild(label);
+    auto hidden = std::make_shared<Node>();  // under a full-screen page: not made
+    hidden->addChild(outlinedBox(100, 100, 50, 50, kRed));
+    stage->addChildAt(hidden, 0);
+    Paint sky = lin;
+    sky.to = {0, double(kScreenHeight)};
+    stage->addChildAt(shape({rectPath(kScreenLeft, 0, kScreenWidth, kScreenHeight, sky)}), 1);
+    Renderer alone;
+    alone.setWorkers(0);
+    r.setWorkers(3);
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+        alone.setQuality(q);
+        r.setQuality(q);
+        alone.renderFrame(*stage);
+        render();
+        EXPECT_EQ(r.cacheSize(), alone.cacheSize());
+        EXPECT_EQ(r.cacheBytes(), alone.cacheBytes());
+        EXPECT_EQ(0, std::memcmp(r.framePixels(), alone.framePixels(), size_t(kScreenWidth) * kScreenHeight * 4))
+            << "quality " << int(q);
+    }
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
