@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include <SDL.h>
@@ -134,6 +136,125 @@ void onChannelFinished(int channel) {
     g_finished.events.emplace_back(channel, gen);
 }
 
+// Sounds are kept as the 16-bit samples of their files and converted to the
+// device's float stereo a callback's worth at a time: a minute of music is
+// 2.6 MB at 22050 Hz mono, where the decoded chunk SDL_mixer would make of it
+// is 21 MB. Files in any other format are decoded whole as chunks.
+struct Pcm {
+    int rate = 0, channels = 0;
+    std::vector<int16_t> samples;  // interleaved frames
+    size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
+    size_t bytes() const { return samples.size() * sizeof(int16_t); }
+};
+
+// The samples of a 16-bit PCM WAV file, or null when the file is in another format.
+std::shared_ptr<Pcm> readPcmWav(const std::filesystem::path& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return nullptr;
+    auto pcm = std::make_shared<Pcm>();
+    bool ok = false;
+    auto le16 = [](const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); };
+    auto le32 = [](const unsigned char* p) { return uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); };
+    unsigned char riff[12];
+    if (std::fread(riff, 1, 12, f) == 12 && std::memcmp(riff, "RIFF", 4) == 0 && std::memcmp(riff + 8, "WAVE", 4) == 0) {
+        bool pcm16 = false;
+        unsigned char hdr[8];
+        while (std::fread(hdr, 1, 8, f) == 8) {
+            uint32_t size = le32(hdr + 4);
+            if (std::memcmp(hdr, "fmt ", 4) == 0 && size >= 16) {
+                unsigned char fmt[16];
+                if (std::fread(fmt, 1, 16, f) != 16) break;
+                pcm->channels = le16(fmt + 2);
+                pcm->rate = int(le32(fmt + 4));
+                pcm16 = le16(fmt) == 1 && le16(fmt + 14) == 16 && (pcm->channels == 1 || pcm->channels == 2) &&
+                        pcm->rate > 0;
+                if (!pcm16) break;
+                if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+            } else if (std::memcmp(hdr, "data", 4) == 0) {
+                if (!pcm16) break;
+                // A file cut short keeps what it has (as SDL's loader does).
+                pcm->samples.resize(size / sizeof(int16_t) / size_t(pcm->channels) * size_t(pcm->channels));
+                size_t got = std::fread(pcm->samples.data(), sizeof(int16_t), pcm->samples.size(), f);
+                pcm->samples.resize(got / size_t(pcm->channels) * size_t(pcm->channels));
+                if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN)
+                    for (int16_t& v : pcm->samples) v = int16_t(SDL_Swap16(uint16_t(v)));
+                ok = true;
+                break;
+            } else if (std::fseek(f, long(size + (size & 1)), SEEK_CUR) != 0) {
+                break;
+            }
+        }
+    }
+    std::fclose(f);
+    return ok ? pcm : nullptr;
+}
+
+// One play of a Pcm: a channel effect that writes the converted samples over
+// the silent chunk the channel plays. Loops are joined inside the converter,
+// so the loop point has no gap. Runs on the audio thread; `finished` tells the
+// game thread that the last sample has been written.
+struct Stream {
+    std::shared_ptr<const Pcm> pcm;
+    SDL_AudioStream* convert = nullptr;
+    size_t at = 0;                  // next frame of the source to convert
+    int playsLeft = 1;              // kLoopForever: for ever
+    bool flushed = false;
+    std::atomic<bool> finished{false};
+
+    static std::shared_ptr<Stream> open(std::shared_ptr<const Pcm> pcm, int loops, int rate, int channels) {
+        auto s = std::make_shared<Stream>();
+        s->convert = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(pcm->channels), pcm->rate, AUDIO_F32SYS, Uint8(channels), rate);
+        if (!s->convert) return nullptr;
+        s->pcm = std::move(pcm);
+        s->playsLeft = std::max(1, loops);
+        return s;
+    }
+    ~Stream() {
+        if (convert) SDL_FreeAudioStream(convert);
+    }
+
+    // Feeds the converter up to a window of the source; false when nothing is left to feed.
+    bool feed() {
+        constexpr size_t kWindowFrames = 2048;
+        const size_t frames = pcm->frames();
+        if (at >= frames) {
+            if (playsLeft == kLoopForever || --playsLeft > 0) {
+                at = 0;
+            } else {
+                return false;
+            }
+        }
+        if (frames == 0) return false;
+        size_t n = std::min(kWindowFrames, frames - at);
+        const int16_t* from = pcm->samples.data() + at * size_t(pcm->channels);
+        at += n;
+        return SDL_AudioStreamPut(convert, from, int(n * size_t(pcm->channels) * sizeof(int16_t))) == 0;
+    }
+
+    static void fill(int, void* buffer, int len, void* self) {
+        Stream& s = **static_cast<std::shared_ptr<Stream>*>(self);
+        auto* out = static_cast<Uint8*>(buffer);
+        while (len > 0) {
+            int got = SDL_AudioStreamAvailable(s.convert) > 0 ? SDL_AudioStreamGet(s.convert, out, len) : 0;
+            if (got > 0) {
+                out += got;
+                len -= got;
+                continue;
+            }
+            if (s.flushed || got < 0) break;
+            if (!s.feed()) {
+                SDL_AudioStreamFlush(s.convert);  // the converter's last samples
+                s.flushed = true;
+            }
+        }
+        if (len > 0) {
+            std::memset(out, 0, size_t(len));
+            s.finished = true;
+        }
+    }
+    static void release(int, void* self) { delete static_cast<std::shared_ptr<Stream>*>(self); }
+};
+
 class MixerBackend final : public SoundBackend {
 public:
     static std::unique_ptr<SoundBackend> open() {
@@ -181,6 +302,7 @@ public:
         Mix_HaltChannel(-1);
         for (auto& [name, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
+        if (silence_) Mix_FreeChunk(silence_);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         {
@@ -191,22 +313,38 @@ public:
     }
 
     int start(const std::string& sound, double volume, int loops) override {
-        Mix_Chunk* chunk = load(sound);
+        std::shared_ptr<const Pcm> pcm = silence_ ? loadPcm(sound) : nullptr;
+        Mix_Chunk* chunk = pcm ? silence_ : load(sound);
         if (!chunk) return -1;
         int ch = freeChannel();
         if (ch < 0) return -1;  // every channel busy: no channel
         // The generation changes before the play begins, so any end event of an
         // earlier play on this channel that is still on its way is dropped.
         g_finished.generation[ch].fetch_add(1);
-        int extra = loops >= kLoopForever ? -1 : std::max(1, loops) - 1;
+        std::shared_ptr<Stream> stream;
+        if (pcm) {
+            stream = Stream::open(std::move(pcm), loops, rate_, outputChannels_);
+            if (!stream) {
+                log::warn("sound: cannot convert \"" + sound + "\": " + SDL_GetError());
+                return -1;
+            }
+            // The effect holds the stream until the channel is done with it.
+            if (!Mix_RegisterEffect(ch, &Stream::fill, &Stream::release, new std::shared_ptr<Stream>(stream))) {
+                log::warn("sound: cannot stream \"" + sound + "\": " + Mix_GetError());
+                return -1;
+            }
+        }
+        // A stream plays over a silent chunk looped for ever, and is halted when its sound ends.
+        int extra = stream || loops >= kLoopForever ? -1 : std::max(1, loops) - 1;
         applyVolume(ch, volume);
         if (Mix_PlayChannel(ch, chunk, extra) < 0) {
             log::warn("sound: cannot play \"" + sound + "\": " + Mix_GetError());
+            if (stream) Mix_UnregisterAllEffects(ch);
             return -1;
         }
         int id = nextId_++;
         channelPlay_[ch] = id;
-        plays_[id] = {ch, volume};
+        plays_[id] = {ch, volume, std::move(stream)};
         return id;
     }
 
@@ -232,12 +370,24 @@ public:
     }
 
     std::vector<int> poll(double) override {
+        std::vector<int> ended;
+        // Streams that played their last sample: their channels are halted here.
+        for (auto it = plays_.begin(); it != plays_.end();) {
+            if (!it->second.stream || !it->second.stream->finished.load()) {
+                ++it;
+                continue;
+            }
+            int ch = it->second.channel;
+            ended.push_back(it->first);
+            it = plays_.erase(it);
+            channelPlay_[ch] = -1;  // the end event the halt sends is dropped
+            Mix_HaltChannel(ch);
+        }
         std::vector<std::pair<int, unsigned>> events;
         {
             std::lock_guard lock(g_finished.mutex);
             events.swap(g_finished.events);
         }
-        std::vector<int> ended;
         for (auto [ch, gen] : events) {
             if (gen != g_finished.generation[ch].load()) continue;  // an earlier play on a reused channel
             int id = channelPlay_[ch];
@@ -251,12 +401,17 @@ public:
         return ended;
     }
 
-    void setFiles(const std::map<std::string, std::filesystem::path>& files) override { files_ = files; }
+    void setFiles(const std::map<std::string, std::filesystem::path>& files) override {
+        files_ = files;
+        pcmCache_.clear();  // plays under way keep their samples
+        noPcm_.clear();
+    }
 
 private:
     struct Play {
         int channel;
         double volume;
+        std::shared_ptr<Stream> stream;  // null for a play of a decoded chunk
     };
     struct LimitedOutput {
         MixLimiter limiter;
@@ -264,7 +419,11 @@ private:
     };
 
     MixerBackend(int rate, int outputChannels)
-        : output_(std::make_unique<LimitedOutput>(LimitedOutput{MixLimiter(rate, outputChannels), outputChannels})) {
+        : output_(std::make_unique<LimitedOutput>(LimitedOutput{MixLimiter(rate, outputChannels), outputChannels})),
+          rate_(rate), outputChannels_(outputChannels),
+          silenceSamples_(size_t(kSilenceFrames) * size_t(outputChannels), 0.0f) {
+        silence_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silenceSamples_.data()),
+                                     Uint32(silenceSamples_.size() * sizeof(float)));
         channels_ = Mix_AllocateChannels(kFirstChannels);
         channelPlay_.fill(-1);
         Mix_ChannelFinished(&onChannelFinished);
@@ -302,7 +461,46 @@ private:
         Mix_Volume(ch, mixVolume(volume, master_));
     }
 
+    // The samples of the sounds played lately, least recently played first;
+    // those not playing go once the set passes kPcmCacheBytes.
+    std::shared_ptr<const Pcm> loadPcm(const std::string& sound) {
+        for (auto it = pcmCache_.begin(); it != pcmCache_.end(); ++it) {
+            if (it->first != sound) continue;
+            auto entry = std::move(*it);
+            pcmCache_.erase(it);
+            pcmCache_.push_back(std::move(entry));
+            return pcmCache_.back().second;
+        }
+        auto file = files_.find(sound);
+        if (file == files_.end() || noPcm_.count(sound)) return nullptr;
+        std::shared_ptr<const Pcm> pcm = readPcmWav(file->second);
+        if (!pcm) {
+            noPcm_.insert(sound);  // decoded whole as a chunk from now on
+            return nullptr;
+        }
+        pcmCache_.emplace_back(sound, pcm);
+        size_t total = 0;
+        for (auto& [name, p] : pcmCache_) total += p->bytes();
+        for (auto it = pcmCache_.begin(); total > kPcmCacheBytes && it != pcmCache_.end();) {
+            if (it->second.use_count() > 1 || it->second == pcm) {
+                ++it;
+                continue;
+            }
+            total -= it->second->bytes();
+            it = pcmCache_.erase(it);
+        }
+        return pcm;
+    }
+
+    static constexpr size_t kPcmCacheBytes = 16u << 20;
+    static constexpr int kSilenceFrames = 1024;
+
     std::unique_ptr<LimitedOutput> output_;   // the post-mix hook's state, read on the audio thread
+    int rate_ = 0, outputChannels_ = 0;
+    std::vector<float> silenceSamples_;
+    Mix_Chunk* silence_ = nullptr;            // what a streamed play's channel plays
+    std::vector<std::pair<std::string, std::shared_ptr<const Pcm>>> pcmCache_;
+    std::set<std::string> noPcm_;
     std::map<std::string, std::filesystem::path> files_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<int, Play> plays_;
