@@ -746,6 +746,7 @@ private:
         auto drawing = std::make_shared<Drawing>();
         for (size_t i = 0; i < v["paths"].size(); ++i)
             drawing->paths.push_back(readPath(v["paths"][i], pp + "/" + std::to_string(i), v, ptr));
+        drawing->paths.shrink_to_fit();
         drawing->computeBounds();
         def.drawing = std::move(drawing);
     }
@@ -823,6 +824,7 @@ private:
         if (!path.stroke.visible()) path.strokeWidth = 0;
         path.evenOdd = boolean(p, ptr, "evenOdd", false);
         path.roundCaps = boolean(p, ptr, "roundCaps", true);
+        path.ops.shrink_to_fit();  // the library keeps what it parsed for the whole run
         return path;
     }
 

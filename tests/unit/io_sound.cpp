@@ -278,12 +278,18 @@ TEST(IoSound, MixerBackendOnDummyDriver) {
     for (auto& c : many) EXPECT_FALSE(c && c->playing());
 }
 
-// Sounds are converted to the device's format as they play. SDL's file
-// output ("disk" driver) shows what a sound card would get: a 0.2 s tone of
-// 90 whole periods at 22050 Hz played three times comes out as one unbroken
-// 0.6 s tone at 44100 Hz (no gap or jump where a loop restarts, the pitch
-// kept), and the play ends once it is done.
-TEST(IoSound, MixerStreamsASoundAtTheDeviceRateWithSeamlessLoops) {
+// Sounds are converted to the device's format as they play, from memory or
+// read from their files through a ring (here of 0.1 s, so it wraps many
+// times). SDL's file output ("disk" driver) shows what a sound card would
+// get: a 0.2 s tone of 90 whole periods at 22050 Hz played three times comes
+// out as one unbroken 0.6 s tone at 44100 Hz (no gap or jump where a loop
+// restarts, the pitch kept), and the play ends once it is done.
+class IoSoundStreams : public ::testing::TestWithParam<MixerOptions> {};
+
+INSTANTIATE_TEST_SUITE_P(FromMemoryAndFromTheFile, IoSoundStreams,
+                         ::testing::Values(MixerOptions{}, MixerOptions{0, 0.1}));
+
+TEST_P(IoSoundStreams, AtTheDeviceRateWithSeamlessLoops) {
     test_support::TempDir dir("bm_io_sound");
     std::filesystem::create_directories(dir);
     const int rate = 22050, period = 49, periods = 90;
@@ -294,7 +300,7 @@ TEST(IoSound, MixerStreamsASoundAtTheDeviceRateWithSeamlessLoops) {
     const auto out = dir / "output.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    auto backend = makeMixerBackend();
+    auto backend = makeMixerBackend(GetParam());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!backend) GTEST_SKIP() << "no file audio driver";
     {
