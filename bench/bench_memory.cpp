@@ -2,14 +2,17 @@
 // sound goes to the mixer (on SDL's dummy audio driver unless one is set), so
 // music and voices are held as they are in play. The process's resident
 // memory is read after every frame; per screen it prints the highest reading
-// and, at that frame, what the parts hold: the art library (heap bytes it took
-// to load), the sound output's samples, the raster cache, and the rest. Then
-// the peak over the whole tour. Nothing fails: the figures are for reading.
+// and, at that frame, what the parts hold: the art library as it loaded (its
+// texts and index; symbols parsed later on count in the rest), the sound
+// output's samples, the raster cache, and the rest; and the time to enter the
+// screen, its first frame included, with the symbols parsed so far. Then the
+// peak over the whole tour. Nothing fails: the figures are for reading.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +47,8 @@ double heapMiB() { return double(mallinfo2().uordblks) / kMiB; }
 struct MemoryTour {
     eng::Runtime& rt;
     eng::Node& main;
-    double baseline, art;  // MiB resident before loading; heap MiB the art took
+    double baseline, art;  // MiB resident before loading; heap MiB the art took as it loaded
+    size_t symbols;        // symbols waiting to be parsed after loading
     double peak = 0;
 
     void frame(double& screenPeak, double& sound, double& rasters) {
@@ -58,12 +62,17 @@ struct MemoryTour {
         }
     }
 
-    void screen(const std::string& name, int frames) {
+    // `entryMs`: the time to enter the screen (its art parsed as it is made), first frame included.
+    void screen(const std::string& name, int frames, double entryMs) {
         double screenPeak = 0, sound = 0, rasters = 0;
-        for (int i = 0; i < frames && rt.running(); ++i) frame(screenPeak, sound, rasters);
-        std::printf("%-10s peak %6.1f MiB: art %5.1f  sound %5.1f  rasters %5.1f  rest %5.1f  (before loading %5.1f)\n",
+        auto t0 = std::chrono::steady_clock::now();
+        frame(screenPeak, sound, rasters);
+        entryMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        for (int i = 1; i < frames && rt.running(); ++i) frame(screenPeak, sound, rasters);
+        std::printf("%-10s peak %6.1f MiB: art %5.1f  sound %5.1f  rasters %5.1f  rest %5.1f  | entry %6.1f ms, "
+                    "symbols parsed %4zu of %zu\n",
                     name.c_str(), screenPeak, art, sound, rasters, screenPeak - baseline - art - sound - rasters,
-                    baseline);
+                    entryMs, symbols - rt.assets.waitingSymbols(), symbols);
         peak = std::max(peak, screenPeak);
     }
 
@@ -94,21 +103,27 @@ void BM_MemoryTour(benchmark::State& state) {
         const double baseline = residentMiB(), heapBefore = heapMiB();
         eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
         const double art = heapMiB() - heapBefore;
+        const size_t symbols = rt.assets.waitingSymbols();
         rt.renderer().setFontDir(rt.assets.fontDir);
+        auto launched = std::chrono::steady_clock::now();
         auto game = makeGame();
         game->registerClasses(rt.registry);
         eng::Clip& main = game->launch(rt);
-        MemoryTour tour{rt, main, baseline, art};
-        tour.screen("title", 90);
-        tour.tap("title/play_button");
-        tour.screen("story", 240);
-        tour.tap("playableStory/skip");
-        tour.screen("hub", 90);
+        const double launchMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+        MemoryTour tour{rt, main, baseline, art, symbols};
+        std::printf("before loading %.1f MiB resident\n", baseline);
+        auto timed = [](auto&& enter) {
+            auto t0 = std::chrono::steady_clock::now();
+            enter();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        tour.screen("title", 90, launchMs);
+        tour.screen("story", 240, timed([&] { tour.tap("title/play_button"); }));
+        tour.screen("hub", 90, timed([&] { tour.tap("playableStory/skip"); }));
         for (const char* label : {"need_1", "dressup", "deco", "need_3", "need_2", "need_4", "need_5", "album", "map",
-                                  "minigames", "load"}) {
-            game->gotoLabel(label);
-            tour.screen(label, 90);
-        }
+                                  "minigames", "load"})
+            tour.screen(label, 90, timed([&] { game->gotoLabel(label); }));
         peak = tour.peak;
         std::printf("peak resident %.1f MiB (%.1f MB)\n", peak, peak * kMiB / 1e6);
         game->shutdown();
