@@ -101,7 +101,14 @@ void BM_MemoryTour(benchmark::State& state) {
         eng::Runtime rt(std::move(config));
         malloc_trim(0);
         const double baseline = residentMiB(), heapBefore = heapMiB();
-        eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        // BM_MEMORY_EAGER=1 parses all the art before the tour, to compare.
+        if (const char* eager = std::getenv("BM_MEMORY_EAGER"); eager && *eager == '1') {
+            rt.assets.loadAll(eng::defaultAssetDirs(), /*strict=*/false);
+            rt.sound().setKnownSounds(rt.assets.soundDurationsMs());
+            rt.sound().setSoundFiles(rt.assets.soundFiles());
+        } else {
+            eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
+        }
         const double art = heapMiB() - heapBefore;
         const size_t symbols = rt.assets.waitingSymbols();
         rt.renderer().setFontDir(rt.assets.fontDir);

@@ -717,6 +717,8 @@ public:
         palette_ = filePalette;
         symbol_ = name;
         std::string ptr = "/symbols/" + escapePointer(name);
+        span_ = span;
+        spanPtr_ = ptr;
         try {
             out_.symbols[name] = readSymbol(name, parseSpan(span, ptr), ptr);
         } catch (const AssetError& e) {
@@ -726,6 +728,24 @@ public:
         }
         symbol_.clear();
         return std::move(out_);
+    }
+
+    // The line of the value at a JSON pointer of the file. Inside the symbol
+    // read by readOne, only that symbol's text is gone through.
+    int lineOf(const std::string& ptr) const {
+        if (!spanPtr_.empty() && ptr.compare(0, spanPtr_.size(), spanPtr_) == 0) {
+            if (!linesRecorded_) {
+                lines_ = recordLines(text_.substr(span_.begin, span_.end - span_.begin));
+                linesRecorded_ = true;
+            }
+            const int first = lineAtOffset(text_, span_.begin);
+            return lines_.empty() ? first : first - 1 + lineAt(lines_, ptr.substr(spanPtr_.size()));
+        }
+        if (!linesRecorded_) {
+            lines_ = recordLines(text_);
+            linesRecorded_ = true;
+        }
+        return lineAt(lines_, ptr);
     }
 
     ParsedFile run() {
@@ -761,13 +781,6 @@ public:
 
 private:
     // --- messages (lines are recorded the first time one is asked for)
-    int lineOf(const std::string& ptr) const {
-        if (!linesRecorded_) {
-            lines_ = recordLines(text_);
-            linesRecorded_ = true;
-        }
-        return lineAt(lines_, ptr);
-    }
     [[noreturn]] void fail(const std::string& ptr, const std::string& what) const {
         throw AssetError(label_, symbol_, lineOf(ptr), what);
     }
@@ -1365,6 +1378,8 @@ private:
     json doc_;
     mutable std::map<std::string, int> lines_;
     mutable bool linesRecorded_ = false;
+    Span span_;              // readOne: the symbol's text
+    std::string spanPtr_;    // and its pointer
     std::string symbol_;
     ParsedFile out_;
 };
@@ -1628,7 +1643,7 @@ int AssetLibrary::loadAllOnDemand(const AssetDirs& dirs) {
     return count;
 }
 
-const SymbolDef* AssetLibrary::parseWaiting(const std::string& name) const {
+const SymbolDef* AssetLibrary::parseWaiting(std::string name) const {
     auto it = waiting_.find(name);
     Waiting w = std::move(it->second);
     waiting_.erase(it);
@@ -1637,7 +1652,7 @@ const SymbolDef* AssetLibrary::parseWaiting(const std::string& name) const {
     for (const AssetError& e : parsed.skipped) log::error(std::string(e.what()) + " (symbol skipped)");
     for (Reference& r : parsed.refs) {
         if (has(r.symbol)) continue;
-        r.line = lineIn(r.file, r.pointer);
+        r.line = parser.lineOf(r.pointer);
         log::error(AssetError(r.file, r.clip, r.line,
                               "instance " + inQuotes(r.instance) + " uses unknown symbol " + inQuotes(r.symbol))
                        .what());

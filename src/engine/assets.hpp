@@ -122,7 +122,7 @@ private:
     };
     // Indexes one file for loading on demand; a problem is logged and counted.
     void indexFile(const std::filesystem::path& file, int& problems);
-    const SymbolDef* parseWaiting(const std::string& name) const;
+    const SymbolDef* parseWaiting(std::string name) const;  // a copy: the name may be a key of waiting_
     mutable std::map<std::string, SymbolDef> symbols_;
     mutable std::map<std::string, Waiting> waiting_;
     std::map<std::string, std::shared_ptr<const ArtText>> onDemandTexts_;  // by label, for the lines of messages
