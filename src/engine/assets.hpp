@@ -66,6 +66,7 @@ public:
     // Parses every symbol still waiting (symbols(), problems() and validate() do first).
     void parseAll() const;
     size_t waitingSymbols() const { return waiting_.size(); }
+    bool waiting(const std::string& name) const { return waiting_.count(name) != 0; }
 
     // Registers every *.wav (and *.ogg) under `soundDir` by file stem, with its
     // duration. A malformed file is logged and skipped.

@@ -12,6 +12,8 @@
 
 #include "engine/assets.hpp"
 #include "engine/log.hpp"
+#include "engine/runtime.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 using namespace eng;
@@ -154,4 +156,30 @@ TEST(AssetsOnDemandShipped, EverySymbolMatchesTheStrictLoad) {
             EXPECT_EQ(got->clip->labels, want.clip->labels);
         }
     }
+}
+
+// While a screen shows, what its later frames will show is parsed ahead in
+// the frame steps; the main timeline's other screens wait until entered.
+TEST_F(AssetsOnDemand, AScreensLaterFramesAreParsedAheadAndOtherScreensWait) {
+    write("a.json", R"({ "symbols": {
+  "main": { "autoplay": false, "layers": [ { "keys": [
+    { "frame": 1, "children": [ { "symbol": "screenA", "name": "screen" } ] },
+    { "frame": 2, "children": [ { "symbol": "screenB", "name": "screen" } ] } ] } ] },
+  "screenA": { "autoplay": false, "layers": [ { "keys": [
+    { "frame": 1, "children": [ { "symbol": "a1" } ] },
+    { "frame": 2, "children": [ { "symbol": "panel" } ] } ] } ] },
+  "panel": { "children": [ { "symbol": "a2" } ] },
+  "screenB": { "children": [ { "symbol": "b1" } ] },
+  "a1": { "kind": "text" }, "a2": { "kind": "text" }, "b1": { "kind": "text" }
+} })");
+    auto rt = test_support::makeRuntime();
+    rt->assets.loadAllOnDemand(dirs());
+    rt->stage().addChild(rt->instantiate("main"));
+    EXPECT_TRUE(rt->assets.waiting("panel"));
+    for (int i = 0; i < 5; ++i) rt->step();
+    EXPECT_FALSE(rt->assets.waiting("panel"));
+    EXPECT_FALSE(rt->assets.waiting("a2")) << "what making the panel needs";
+    EXPECT_TRUE(rt->assets.waiting("screenB"));
+    EXPECT_TRUE(rt->assets.waiting("b1"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
