@@ -434,10 +434,12 @@ public:
                 return -1;
             }
             // The effect holds the stream until the channel is done with it.
-            if (!Mix_RegisterEffect(ch, &Stream::fill, &Stream::release, new std::shared_ptr<Stream>(stream))) {
+            auto held = std::make_unique<std::shared_ptr<Stream>>(stream);
+            if (!Mix_RegisterEffect(ch, &Stream::fill, &Stream::release, held.get())) {
                 log::warn("sound: cannot stream \"" + sound + "\": " + Mix_GetError());
                 return -1;
             }
+            held.release();  // Stream::release deletes it
         }
         // A stream plays over a silent chunk looped for ever, and is halted when its sound ends.
         int extra = stream || loops >= kLoopForever ? -1 : std::max(1, loops) - 1;
