@@ -1658,6 +1658,8 @@ const SymbolDef* AssetLibrary::parseWaiting(std::string name) const {
                        .what());
     }
     refs_.insert(refs_.end(), std::make_move_iterator(parsed.refs.begin()), std::make_move_iterator(parsed.refs.end()));
+    // The file's last waiting symbol: its text goes (a later message reads the file for its lines).
+    if (w.file.use_count() == 2) onDemandTexts_.erase(w.file->label);
     auto def = parsed.symbols.find(name);
     if (def == parsed.symbols.end()) return nullptr;
     return &symbols_.emplace(name, std::move(def->second)).first->second;

@@ -126,7 +126,7 @@ private:
     const SymbolDef* parseWaiting(std::string name) const;  // a copy: the name may be a key of waiting_
     mutable std::map<std::string, SymbolDef> symbols_;
     mutable std::map<std::string, Waiting> waiting_;
-    std::map<std::string, std::shared_ptr<const ArtText>> onDemandTexts_;  // by label, for the lines of messages
+    mutable std::map<std::string, std::shared_ptr<const ArtText>> onDemandTexts_;  // by label, for the lines of messages
     mutable std::vector<Reference> refs_;
     Palette palette_;
     std::map<std::string, std::filesystem::path> soundFiles_;
