@@ -45,9 +45,9 @@ void BM_ColdStart(benchmark::State& state) {
             config.sound = eng::makeSilentBackend();
             eng::Runtime rt(std::move(config));
             eng::AssetDirs dirs = eng::defaultAssetDirs();
-            eng::AssetDirs art = dirs;  // as the game loads: each symbol parsed when first asked for
-            art.sounds.clear();
-            rt.assets.loadAllOnDemand(art);
+            eng::AssetDirs artDirs = dirs;  // as the game loads: each symbol parsed when first asked for
+            artDirs.sounds.clear();
+            rt.assets.loadAllOnDemand(artDirs);
             const double waiting = double(rt.assets.waitingSymbols());
             auto t1 = Clock::now();
             rt.assets.loadSounds(dirs.sounds);
