@@ -193,12 +193,15 @@ void Runtime::queueFramesOf(const ClipDef& def, int frame) {
 
 void Runtime::parseAhead() {
     if (assets.waitingSymbols() == 0) return;
-    // The screens (the clips on the main timeline): what their other frames show.
-    for (const auto& top : stage_->children())
-        if (top)
-            for (const auto& ch : top->children())
-                if (Clip* screen = ch ? ch->asClip() : nullptr; screen && aheadSeen_.insert(&screen->def()).second)
-                    queueFramesOf(screen->def(), 0);
+    // The main timeline's frames (the screens it may go to) and the frames of
+    // the screens on it: each symbol with what making it needs.
+    for (const auto& top : stage_->children()) {
+        if (!top) continue;
+        if (Clip* main = top->asClip(); main && aheadSeen_.insert(&main->def()).second) queueFramesOf(main->def(), 0);
+        for (const auto& ch : top->children())
+            if (Clip* screen = ch ? ch->asClip() : nullptr; screen && aheadSeen_.insert(&screen->def()).second)
+                queueFramesOf(screen->def(), 0);
+    }
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::duration<double, std::milli>(kParseAheadMs);
     while (!ahead_.empty() && Clock::now() < until) {

@@ -102,11 +102,11 @@ public:
     void quit() { running_ = false; }
     bool running() const { return running_; }
 
-    // Art loaded on demand: what the screens on stage (the clips on the main
-    // timeline) show on their other frames is parsed ahead, a little each
-    // frame step (kParseAheadMs), so a screen's later frames do not wait for
-    // their art. The main timeline's own frames (the other screens) are
-    // parsed as they are entered.
+    // Art loaded on demand: what the main timeline's frames make (every
+    // screen as it starts) and what the screens on it show on their other
+    // frames are parsed ahead, a little each frame step (kParseAheadMs), so
+    // neither entering a screen nor its later frames wait for their art. The
+    // other frames of clips inside a screen are parsed when they are reached.
     static constexpr double kParseAheadMs = 3;
     void parseAhead();
 
@@ -114,7 +114,7 @@ private:
     void drain();                             // deletes what waits for a safe point
     // Queues the waiting symbols on `def`'s keys (covering `frame`; 0: on every key).
     void queueFramesOf(const ClipDef& def, int frame);
-    std::set<const ClipDef*> aheadSeen_;      // screens whose frames are queued already
+    std::set<const ClipDef*> aheadSeen_;      // clips whose frames are queued already
     std::deque<std::pair<std::string, int>> ahead_;  // symbols to parse ahead, with their start frames
     std::filesystem::path dataDir_;
     std::unique_ptr<WallClock> clock_;

@@ -158,28 +158,34 @@ TEST(AssetsOnDemandShipped, EverySymbolMatchesTheStrictLoad) {
     }
 }
 
-// While a screen shows, what its later frames will show is parsed ahead in
-// the frame steps; the main timeline's other screens wait until entered.
-TEST_F(AssetsOnDemand, AScreensLaterFramesAreParsedAheadAndOtherScreensWait) {
+// In the frame steps, ahead of their use: the main timeline's screens with
+// what making them needs, and a shown screen's later frames. The later frames
+// of a clip inside a screen wait until they are reached.
+TEST_F(AssetsOnDemand, ScreensAndTheirLaterFramesAreParsedAhead) {
     write("a.json", R"({ "symbols": {
   "main": { "autoplay": false, "layers": [ { "keys": [
     { "frame": 1, "children": [ { "symbol": "screenA", "name": "screen" } ] },
     { "frame": 2, "children": [ { "symbol": "screenB", "name": "screen" } ] } ] } ] },
   "screenA": { "autoplay": false, "layers": [ { "keys": [
-    { "frame": 1, "children": [ { "symbol": "a1" } ] },
+    { "frame": 1, "children": [ { "symbol": "inner" } ] },
     { "frame": 2, "children": [ { "symbol": "panel" } ] } ] } ] },
+  "inner": { "autoplay": false, "layers": [ { "keys": [
+    { "frame": 1, "children": [ { "symbol": "a1" } ] },
+    { "frame": 2, "children": [ { "symbol": "later" } ] } ] } ] },
   "panel": { "children": [ { "symbol": "a2" } ] },
-  "screenB": { "children": [ { "symbol": "b1" } ] },
-  "a1": { "kind": "text" }, "a2": { "kind": "text" }, "b1": { "kind": "text" }
+  "screenB": { "autoplay": false, "layers": [ { "keys": [
+    { "frame": 1, "children": [ { "symbol": "b1" } ] },
+    { "frame": 2, "children": [ { "symbol": "b2" } ] } ] } ] },
+  "a1": { "kind": "text" }, "a2": { "kind": "text" }, "b1": { "kind": "text" }, "b2": { "kind": "text" },
+  "later": { "kind": "text" }
 } })");
     auto rt = test_support::makeRuntime();
     rt->assets.loadAllOnDemand(dirs());
     rt->stage().addChild(rt->instantiate("main"));
     EXPECT_TRUE(rt->assets.waiting("panel"));
-    for (int i = 0; i < 5; ++i) rt->step();
-    EXPECT_FALSE(rt->assets.waiting("panel"));
-    EXPECT_FALSE(rt->assets.waiting("a2")) << "what making the panel needs";
     EXPECT_TRUE(rt->assets.waiting("screenB"));
-    EXPECT_TRUE(rt->assets.waiting("b1"));
+    for (int i = 0; i < 5; ++i) rt->step();
+    for (const char* ahead : {"panel", "a2", "screenB", "b1"}) EXPECT_FALSE(rt->assets.waiting(ahead)) << ahead;
+    for (const char* waits : {"later", "b2"}) EXPECT_TRUE(rt->assets.waiting(waits)) << waits;
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
