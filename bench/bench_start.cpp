@@ -1,6 +1,8 @@
 // Cold start to the first title frame, in the process (median of 10): the
-// art files read and parsed, the sounds registered, the main timeline built,
-// the first frame drawn on a fresh renderer; with where the time goes.
+// art files read and indexed (as the game loads them: a symbol is parsed when
+// first asked for), the sounds registered, the main timeline built (parsing
+// what the title uses), the first frame drawn on a fresh renderer; with where
+// the time goes and how many symbols the title needed parsed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ void BM_ColdStart(benchmark::State& state) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_start";
-    std::vector<double> total, art, sounds, launch, frame;
+    std::vector<double> total, art, sounds, launch, frame, parsed, symbols;
     for (auto _ : state) {
         for (int run = 0; run < 10; ++run) {
             std::filesystem::remove_all(dataDir);
@@ -43,7 +45,10 @@ void BM_ColdStart(benchmark::State& state) {
             config.sound = eng::makeSilentBackend();
             eng::Runtime rt(std::move(config));
             eng::AssetDirs dirs = eng::defaultAssetDirs();
-            for (const auto& dir : dirs.art) rt.assets.loadArt(dir);
+            eng::AssetDirs artDirs = dirs;  // as the game loads: each symbol parsed when first asked for
+            artDirs.sounds.clear();
+            rt.assets.loadAllOnDemand(artDirs);
+            const double waiting = double(rt.assets.waitingSymbols());
             auto t1 = Clock::now();
             rt.assets.loadSounds(dirs.sounds);
             rt.assets.fontDir = dirs.fonts;
@@ -56,6 +61,8 @@ void BM_ColdStart(benchmark::State& state) {
             rt.tick();
             rt.renderer().renderFrame(rt.stage());
             auto t4 = Clock::now();
+            parsed.push_back(waiting - double(rt.assets.waitingSymbols()));
+            symbols.push_back(waiting);
             game->shutdown();
             total.push_back(ms(t0, t4));
             art.push_back(ms(t0, t1));
@@ -70,6 +77,8 @@ void BM_ColdStart(benchmark::State& state) {
     state.counters["sounds_ms"] = median(sounds);
     state.counters["launch_ms"] = median(launch);
     state.counters["first_frame_ms"] = median(frame);
+    state.counters["symbols_parsed"] = median(parsed);  // of symbols_total, for the first title frame
+    state.counters["symbols_total"] = median(symbols);
 }
 BENCHMARK(BM_ColdStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 

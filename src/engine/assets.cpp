@@ -199,7 +199,13 @@ public:
         seen.push_back(k);
         return dom_.key(k);
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        errorPosition = position;
+        error = ex.what();
+        return false;
+    }
+    std::size_t errorPosition = 0;
+    std::string error;
 
 private:
     nlohmann::detail::json_sax_dom_parser<json> dom_;
@@ -247,6 +253,176 @@ std::string shortParseMessage(const std::string& what) {
     auto bracket = what.find("] ");
     return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
+
+// ---------------------------------------------------------------------------
+// The index of an art file: where each symbol's JSON is, found without
+// parsing it, so that a symbol is parsed the first time it is asked for.
+
+struct Span {
+    size_t begin = 0, end = 0;
+};
+
+struct FileIndex {
+    bool hasPalette = false;
+    Span palette;
+    std::vector<std::pair<std::string, Span>> symbols;  // in file order, notes ("_...") left out
+};
+
+class ArtScanner {
+public:
+    explicit ArtScanner(const std::string& text) : t_(text) {}
+
+    // The index, or an error message with the offset it is at.
+    bool run(FileIndex& out) {
+        if (!expect('{')) return fail("an art file is a JSON object {\"palette\": ..., \"symbols\": ...}");
+        if (peek() == '}') return true;
+        while (true) {
+            std::string key;
+            if (!readKey(key)) return false;
+            skipSpace();
+            if (key == "symbols" && peek() == '{') {
+                ++i_;
+                if (peek() != '}') {
+                    while (true) {
+                        std::string name;
+                        if (!readKey(name)) return false;
+                        skipSpace();
+                        Span span{i_, 0};
+                        if (!skipValue()) return false;
+                        span.end = i_;
+                        if (!name.empty() && name[0] != '_') out.symbols.emplace_back(std::move(name), span);
+                        if (!next('}')) break;
+                    }
+                    if (!ok_) return false;
+                } else {
+                    ++i_;
+                }
+            } else {
+                Span span{i_, 0};
+                if (!skipValue()) return false;
+                span.end = i_;
+                if (key == "palette") {
+                    out.hasPalette = true;
+                    out.palette = span;
+                }
+            }
+            if (!next('}')) break;
+        }
+        if (!ok_) return false;
+        skipSpace();
+        if (i_ != t_.size()) return fail("text after the art file's object");
+        return true;
+    }
+
+    std::string error;
+    size_t errorAt = 0;
+
+private:
+    bool fail(const std::string& why) {
+        if (ok_) {
+            error = why;
+            errorAt = i_;
+        }
+        ok_ = false;
+        return false;
+    }
+    char peek() {
+        skipSpace();
+        return i_ < t_.size() ? t_[i_] : '\0';
+    }
+    bool expect(char c) {
+        if (peek() != c) return false;
+        ++i_;
+        return true;
+    }
+    // After a member: true on ',' (another follows), false on `close` or an error.
+    bool next(char close) {
+        char c = peek();
+        ++i_;
+        if (c == ',') return true;
+        if (c != close) fail(std::string("expected ',' or '") + close + "'");
+        return false;
+    }
+    void skipSpace() {
+        while (i_ < t_.size()) {
+            char c = t_[i_];
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                ++i_;
+            } else if (c == '/' && i_ + 1 < t_.size() && t_[i_ + 1] == '/') {
+                while (i_ < t_.size() && t_[i_] != '\n') ++i_;
+            } else if (c == '/' && i_ + 1 < t_.size() && t_[i_ + 1] == '*') {
+                size_t close = t_.find("*/", i_ + 2);
+                i_ = close == std::string::npos ? t_.size() : close + 2;
+            } else {
+                return;
+            }
+        }
+    }
+    bool skipString() {
+        ++i_;  // the opening quote
+        while (i_ < t_.size()) {
+            char c = t_[i_++];
+            if (c == '\\') ++i_;
+            else if (c == '"') return true;
+        }
+        return fail("unterminated string");
+    }
+    bool readKey(std::string& key) {
+        if (peek() != '"') return fail("expected a key in quotes");
+        size_t from = i_;
+        if (!skipString()) return false;
+        std::string_view raw(t_.data() + from, i_ - from);
+        if (raw.find('\\') == std::string_view::npos) {
+            key.assign(raw.substr(1, raw.size() - 2));
+        } else {
+            try {
+                key = json::parse(raw).get<std::string>();
+            } catch (const json::exception&) {
+                return fail("bad escape in a key");
+            }
+        }
+        if (!expect(':')) return fail("expected ':' after a key");
+        return true;
+    }
+    // Skips one value: a string, an object or array (brackets counted,
+    // strings and comments inside skipped) or a bare word or number.
+    bool skipValue() {
+        char c = peek();
+        if (c == '"') return skipString();
+        if (c == '{' || c == '[') {
+            std::vector<char> open;
+            while (i_ < t_.size()) {
+                char d = t_[i_];
+                if (d == '"') {
+                    if (!skipString()) return false;
+                    continue;
+                }
+                if (d == '/') {
+                    size_t before = i_;
+                    skipSpace();
+                    if (i_ != before) continue;
+                }
+                ++i_;
+                if (d == '{' || d == '[') {
+                    open.push_back(d == '{' ? '}' : ']');
+                } else if (d == '}' || d == ']') {
+                    if (open.empty() || open.back() != d) return fail("unbalanced brackets");
+                    open.pop_back();
+                    if (open.empty()) return true;
+                }
+            }
+            return fail("unterminated object or array");
+        }
+        size_t from = i_;
+        while (i_ < t_.size() && !std::strchr(",}] \n\r\t/", t_[i_])) ++i_;
+        if (i_ == from) return fail("expected a value");
+        return true;
+    }
+
+    const std::string& t_;
+    size_t i_ = 0;
+    bool ok_ = true;
+};
 
 // ---------------------------------------------------------------------------
 // Numbers, colours, paths.
@@ -524,11 +700,56 @@ public:
     // With `skipBroken`, a broken symbol is left out (and its error kept)
     // while the rest of the file loads; otherwise its error is thrown.
     FileParser(const std::string& text, std::string label, const Palette& shared, bool skipBroken = false)
-        : text_(text), label_(std::move(label)), shared_(shared), skipBroken_(skipBroken) {}
+        : text_(text), label_(std::move(label)), shared_(shared), skipBroken_(skipBroken) {
+        base_ = fs::path(label_).parent_path();
+    }
+
+    // On demand: the file's palette (the shared one with the file's own
+    // "palette" entries, whose JSON text is `span`). Throws AssetError.
+    Palette filePalette(const Span* span) {
+        palette_ = shared_;
+        if (span) readPalette(parseSpan(*span, "/palette"), "/palette", false);
+        return palette_;
+    }
+    // On demand: the one symbol whose JSON text is `span`, with the file's
+    // palette; a broken symbol is left out and its error kept.
+    ParsedFile readOne(const std::string& name, const Span& span, const Palette& filePalette) {
+        palette_ = filePalette;
+        symbol_ = name;
+        std::string ptr = "/symbols/" + escapePointer(name);
+        span_ = span;
+        spanPtr_ = ptr;
+        try {
+            out_.symbols[name] = readSymbol(name, parseSpan(span, ptr), ptr);
+        } catch (const AssetError& e) {
+            out_.symbols.clear();
+            out_.refs.clear();
+            out_.skipped.push_back(e);
+        }
+        symbol_.clear();
+        return std::move(out_);
+    }
+
+    // The line of the value at a JSON pointer of the file. Inside the symbol
+    // read by readOne, only that symbol's text is gone through.
+    int lineOf(const std::string& ptr) const {
+        if (!spanPtr_.empty() && ptr.compare(0, spanPtr_.size(), spanPtr_) == 0) {
+            if (!linesRecorded_) {
+                lines_ = recordLines(text_.substr(span_.begin, span_.end - span_.begin));
+                linesRecorded_ = true;
+            }
+            const int first = lineAtOffset(text_, span_.begin);
+            return lines_.empty() ? first : first - 1 + lineAt(lines_, ptr.substr(spanPtr_.size()));
+        }
+        if (!linesRecorded_) {
+            lines_ = recordLines(text_);
+            linesRecorded_ = true;
+        }
+        return lineAt(lines_, ptr);
+    }
 
     ParsedFile run() {
         readJson();
-        base_ = fs::path(label_).parent_path();
         bool sharedPalette = fs::path(label_).filename() == "palette.json";
         const std::string root;
         if (!doc_.is_object()) fail(root, "an art file is a JSON object {\"palette\": ..., \"symbols\": ...}");
@@ -560,18 +781,24 @@ public:
 
 private:
     // --- messages (lines are recorded the first time one is asked for)
-    int lineOf(const std::string& ptr) const {
-        if (!linesRecorded_) {
-            lines_ = recordLines(text_);
-            linesRecorded_ = true;
-        }
-        return lineAt(lines_, ptr);
-    }
     [[noreturn]] void fail(const std::string& ptr, const std::string& what) const {
         throw AssetError(label_, symbol_, lineOf(ptr), what);
     }
     void warn(const std::string& ptr, const std::string& what) const {
         log::warn(formatError(label_, symbol_, lineOf(ptr), what));
+    }
+
+    // The JSON value whose text is `span` of the file.
+    json parseSpan(const Span& span, const std::string& ptr) const {
+        json value;
+        DomWithDuplicates handler(value);
+        const char* b = text_.data();
+        if (json::sax_parse(b + span.begin, b + span.end, &handler, json::input_format_t::json, true, true) &&
+            !handler.duplicate)
+            return value;
+        if (handler.duplicate) fail(ptr, "a key is given twice in one object");
+        size_t at = span.begin + (handler.errorPosition == 0 ? 0 : handler.errorPosition - 1);
+        throw AssetError(label_, symbol_, lineAtOffset(text_, at), "JSON syntax error: " + shortParseMessage(handler.error));
     }
 
     void readJson() {
@@ -746,6 +973,7 @@ private:
         auto drawing = std::make_shared<Drawing>();
         for (size_t i = 0; i < v["paths"].size(); ++i)
             drawing->paths.push_back(readPath(v["paths"][i], pp + "/" + std::to_string(i), v, ptr));
+        drawing->paths.shrink_to_fit();
         drawing->computeBounds();
         def.drawing = std::move(drawing);
     }
@@ -823,6 +1051,7 @@ private:
         if (!path.stroke.visible()) path.strokeWidth = 0;
         path.evenOdd = boolean(p, ptr, "evenOdd", false);
         path.roundCaps = boolean(p, ptr, "roundCaps", true);
+        path.ops.shrink_to_fit();  // the library keeps what it parsed for the whole run
         return path;
     }
 
@@ -1149,6 +1378,8 @@ private:
     json doc_;
     mutable std::map<std::string, int> lines_;
     mutable bool linesRecorded_ = false;
+    Span span_;              // readOne: the symbol's text
+    std::string spanPtr_;    // and its pointer
     std::string symbol_;
     ParsedFile out_;
 };
@@ -1287,8 +1518,11 @@ int AssetLibrary::lineIn(const std::string& file, const std::string& pointer) co
     auto& lines = lineCache_[file];
     if (lines.empty()) {
         auto text = texts_.find(file);
+        auto kept = onDemandTexts_.find(file);
         try {
-            lines = recordLines(text != texts_.end() ? text->second : readFile(file));
+            lines = recordLines(text != texts_.end()      ? text->second
+                                : kept != onDemandTexts_.end() ? kept->second->text
+                                                               : readFile(file));
         } catch (const AssetError&) {
             return 0;  // the file has gone since: the message goes without a line
         }
@@ -1303,6 +1537,10 @@ int AssetLibrary::symbolLine(const SymbolDef& def) const {
 void AssetLibrary::merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
                          const Palette& sharedAdded) {
     for (auto& [name, def] : parsed) {
+        if (auto w = waiting_.find(name); w != waiting_.end())
+            throw AssetError(def.file, name, symbolLine(def),
+                             "already defined in " + w->second.file->label + ":" +
+                                 std::to_string(lineAtOffset(w->second.file->text, w->second.begin)));
         auto it = symbols_.find(name);
         if (it != symbols_.end())
             throw AssetError(def.file, name, symbolLine(def),
@@ -1319,7 +1557,125 @@ void AssetLibrary::loadArt(const fs::path& artDir) {
     for (const auto& f : artFiles(artDir)) loadArtFile(f);
 }
 
+void AssetLibrary::indexFile(const fs::path& file, int& problems) {
+    auto art = std::make_shared<ArtText>();
+    art->label = file.string();
+    try {
+        art->text = readFile(file);
+    } catch (const AssetError& e) {
+        log::error(std::string(e.what()) + " (file skipped)");
+        ++problems;
+        return;
+    }
+    FileIndex index;
+    ArtScanner scanner(art->text);
+    if (!scanner.run(index)) {
+        log::error(formatError(art->label, "", lineAtOffset(art->text, scanner.errorAt), scanner.error) +
+                   " (file skipped)");
+        ++problems;
+        return;
+    }
+    try {
+        FileParser parser(art->text, art->label, palette_);
+        Span palette = index.palette;
+        art->palette = parser.filePalette(index.hasPalette ? &palette : nullptr);
+    } catch (const AssetError& e) {
+        log::error(std::string(e.what()) + " (file skipped)");
+        ++problems;
+        return;
+    }
+    // A name given twice, here or in an earlier file, leaves the file out, as loading it whole would.
+    std::set<std::string_view> names;
+    for (auto& [name, span] : index.symbols) {
+        std::string clash;
+        if (!names.insert(name).second) {
+            clash = "given twice in the file";
+        } else if (auto it = symbols_.find(name); it != symbols_.end()) {
+            clash = "already defined in " + it->second.file + ":" + std::to_string(symbolLine(it->second));
+        } else if (auto w = waiting_.find(name); w != waiting_.end()) {
+            clash = "already defined in " + w->second.file->label + ":" +
+                    std::to_string(lineAtOffset(w->second.file->text, w->second.begin));
+        }
+        if (!clash.empty()) {
+            log::error(formatError(art->label, name, lineAtOffset(art->text, span.begin), clash) + " (file skipped)");
+            ++problems;
+            return;
+        }
+    }
+    for (auto& [name, span] : index.symbols) waiting_[name] = Waiting{art, span.begin, span.end};
+    onDemandTexts_[art->label] = art;
+}
+
+int AssetLibrary::loadAllOnDemand(const AssetDirs& dirs) {
+    int count = 0;
+    for (const auto& dir : dirs.art) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) {
+            log::warn("assets: art folder " + dir.string() + " not found");
+            continue;
+        }
+        std::vector<fs::path> files;
+        try {
+            files = artFiles(dir);
+        } catch (const AssetError& e) {
+            log::error(e.what());
+            ++count;
+            continue;
+        }
+        for (const auto& f : files) {
+            if (f.filename() != "palette.json") {
+                indexFile(f, count);
+                continue;
+            }
+            try {  // the shared colours every other file may name: loaded now
+                for (const AssetError& e : loadArtFileSkippingBroken(f)) {
+                    log::error(std::string(e.what()) + " (symbol skipped)");
+                    ++count;
+                }
+            } catch (const AssetError& e) {
+                log::error(std::string(e.what()) + " (file skipped)");
+                ++count;
+            }
+        }
+    }
+    if (!dirs.sounds.empty()) loadSounds(dirs.sounds);
+    if (!dirs.fonts.empty()) fontDir = dirs.fonts;
+    return count;
+}
+
+const SymbolDef* AssetLibrary::parseWaiting(std::string name) const {
+    auto it = waiting_.find(name);
+    Waiting w = std::move(it->second);
+    waiting_.erase(it);
+    FileParser parser(w.file->text, w.file->label, palette_, /*skipBroken=*/true);
+    ParsedFile parsed = parser.readOne(name, Span{w.begin, w.end}, w.file->palette);
+    for (const AssetError& e : parsed.skipped) log::error(std::string(e.what()) + " (symbol skipped)");
+    for (Reference& r : parsed.refs) {
+        if (has(r.symbol)) continue;
+        r.line = parser.lineOf(r.pointer);
+        log::error(AssetError(r.file, r.clip, r.line,
+                              "instance " + inQuotes(r.instance) + " uses unknown symbol " + inQuotes(r.symbol))
+                       .what());
+    }
+    refs_.insert(refs_.end(), std::make_move_iterator(parsed.refs.begin()), std::make_move_iterator(parsed.refs.end()));
+    // The file's last waiting symbol: its text goes (a later message reads the file for its lines).
+    if (w.file.use_count() == 2) onDemandTexts_.erase(w.file->label);
+    auto def = parsed.symbols.find(name);
+    if (def == parsed.symbols.end()) return nullptr;
+    return &symbols_.emplace(name, std::move(def->second)).first->second;
+}
+
+void AssetLibrary::parseAll() const {
+    while (!waiting_.empty()) parseWaiting(waiting_.begin()->first);
+}
+
+const std::map<std::string, SymbolDef>& AssetLibrary::symbols() const {
+    parseAll();
+    return symbols_;
+}
+
 std::vector<AssetError> AssetLibrary::problems() const {
+    parseAll();
     std::vector<AssetError> out;
     for (const Reference& ref : refs_) {
         const SymbolDef* s = symbol(ref.symbol);
@@ -1470,7 +1826,8 @@ int AssetLibrary::loadAll(const AssetDirs& dirs, bool strict) {
 
 const SymbolDef* AssetLibrary::symbol(const std::string& name) const {
     auto it = symbols_.find(name);
-    return it == symbols_.end() ? nullptr : &it->second;
+    if (it != symbols_.end()) return &it->second;
+    return waiting_.count(name) ? parseWaiting(name) : nullptr;
 }
 
 const SymbolDef& AssetLibrary::require(const std::string& name) const {

@@ -53,6 +53,21 @@ public:
     // The same checks, every problem returned.
     std::vector<AssetError> problems() const;
 
+    // The game's loading: lenient, and each symbol is parsed the first time
+    // it is asked for, so a screen's art is read when the screen first shows
+    // and the title needs little. Palette files are loaded at once; every
+    // other art file is read and the places of its symbols found. A file that
+    // cannot be read or is no art file, or that names a symbol an earlier file
+    // has, is logged and left out. A broken symbol, and an instance naming a
+    // symbol no file has, are logged when the symbol is first asked for (and
+    // then it is not there). The sounds and the font folder as loadAll. Returns
+    // the number of problems found now.
+    int loadAllOnDemand(const AssetDirs& dirs);
+    // Parses every symbol still waiting (symbols(), problems() and validate() do first).
+    void parseAll() const;
+    size_t waitingSymbols() const { return waiting_.size(); }
+    bool waiting(const std::string& name) const { return waiting_.count(name) != 0; }
+
     // Registers every *.wav (and *.ogg) under `soundDir` by file stem, with its
     // duration. A malformed file is logged and skipped.
     void loadSounds(const std::filesystem::path& soundDir);
@@ -64,10 +79,12 @@ public:
     // problems is returned. A missing folder is logged, not an error.
     int loadAll(const AssetDirs& dirs, bool strict = true);
 
+    // A symbol by name, parsed now if it was waiting; nullptr when there is none.
     const SymbolDef* symbol(const std::string& name) const;
     const SymbolDef& require(const std::string& name) const;  // throws AssetError
-    bool has(const std::string& name) const { return symbols_.count(name) != 0; }
-    const std::map<std::string, SymbolDef>& symbols() const { return symbols_; }
+    // Whether a symbol of that name is there or waiting to be parsed.
+    bool has(const std::string& name) const { return symbols_.count(name) != 0 || waiting_.count(name) != 0; }
+    const std::map<std::string, SymbolDef>& symbols() const;
 
     // The shared palette (from palette.json files), for colours drawn by code.
     const Palette& palette() const { return palette_; }
@@ -95,8 +112,22 @@ private:
     int symbolLine(const SymbolDef& def) const;
     void merge(std::map<std::string, SymbolDef>&& parsed, std::vector<Reference>&& refs,
                const Palette& sharedAdded);
-    std::map<std::string, SymbolDef> symbols_;
-    std::vector<Reference> refs_;
+    // An art file kept as text for its symbols still waiting, with its palette.
+    struct ArtText {
+        std::string label, text;
+        Palette palette;
+    };
+    struct Waiting {
+        std::shared_ptr<const ArtText> file;
+        size_t begin = 0, end = 0;  // the symbol's JSON in the text
+    };
+    // Indexes one file for loading on demand; a problem is logged and counted.
+    void indexFile(const std::filesystem::path& file, int& problems);
+    const SymbolDef* parseWaiting(std::string name) const;  // a copy: the name may be a key of waiting_
+    mutable std::map<std::string, SymbolDef> symbols_;
+    mutable std::map<std::string, Waiting> waiting_;
+    mutable std::map<std::string, std::shared_ptr<const ArtText>> onDemandTexts_;  // by label, for the lines of messages
+    mutable std::vector<Reference> refs_;
     Palette palette_;
     std::map<std::string, std::filesystem::path> soundFiles_;
     std::map<std::string, double> soundDurations_;

@@ -3,6 +3,7 @@
 #include "runtime.hpp"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "log.hpp"
@@ -178,7 +179,38 @@ void Runtime::step() {
     // Sound-end events.
     sound_->update(scheduler.nowMs(), frames_);
     ++frames_;
+    parseAhead();
     // The end of the step is a safe point (Handling collects).
+}
+
+void Runtime::queueFramesOf(const ClipDef& def, int frame) {
+    for (const LayerDef& layer : def.layers)
+        for (const KeyframeDef& key : layer.keys)
+            if (frame == 0 || (key.frame <= frame && frame < key.frame + key.duration))
+                for (const InstanceDef& inst : key.instances)
+                    if (assets.waiting(inst.symbol)) ahead_.emplace_back(inst.symbol, inst.startFrame);
+}
+
+void Runtime::parseAhead() {
+    if (assets.waitingSymbols() == 0) return;
+    // The main timeline's frames (the screens it may go to) and the frames of
+    // the screens on it: each symbol with what making it needs.
+    for (const auto& top : stage_->children()) {
+        if (!top) continue;
+        if (Clip* main = top->asClip(); main && aheadSeen_.insert(&main->def()).second) queueFramesOf(main->def(), 0);
+        for (const auto& ch : top->children())
+            if (Clip* screen = ch ? ch->asClip() : nullptr; screen && aheadSeen_.insert(&screen->def()).second)
+                queueFramesOf(screen->def(), 0);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration<double, std::milli>(kParseAheadMs);
+    while (!ahead_.empty() && Clock::now() < until) {
+        auto [name, startFrame] = std::move(ahead_.front());
+        ahead_.pop_front();
+        if (!assets.waiting(name)) continue;
+        const SymbolDef* def = assets.symbol(name);
+        if (def && def->clip) queueFramesOf(*def->clip, startFrame);  // what making it needs
+    }
 }
 
 void Runtime::retire(std::unique_ptr<Behaviour> b) {

@@ -2,9 +2,11 @@
 // The runtime context: one object holding the clock, the scheduler, the
 // stage, the asset library, sound, stores and links. Screens reach all of it
 // through the Runtime they are given; there is no engine singleton.
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,8 +102,20 @@ public:
     void quit() { running_ = false; }
     bool running() const { return running_; }
 
+    // Art loaded on demand: what the main timeline's frames make (every
+    // screen as it starts) and what the screens on it show on their other
+    // frames are parsed ahead, a little each frame step (kParseAheadMs), so
+    // neither entering a screen nor its later frames wait for their art. The
+    // other frames of clips inside a screen are parsed when they are reached.
+    static constexpr double kParseAheadMs = 3;
+    void parseAhead();
+
 private:
     void drain();                             // deletes what waits for a safe point
+    // Queues the waiting symbols on `def`'s keys (covering `frame`; 0: on every key).
+    void queueFramesOf(const ClipDef& def, int frame);
+    std::set<const ClipDef*> aheadSeen_;      // clips whose frames are queued already
+    std::deque<std::pair<std::string, int>> ahead_;  // symbols to parse ahead, with their start frames
     std::filesystem::path dataDir_;
     std::unique_ptr<WallClock> clock_;
     std::unique_ptr<SoundSystem> sound_;

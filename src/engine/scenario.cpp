@@ -52,7 +52,9 @@ void handSoundsToSystem(Runtime& rt) {
 }  // namespace
 
 void loadRuntimeAssets(Runtime& rt, const AssetDirs& dirs, bool strict) {
-    rt.assets.loadAll(dirs, strict);
+    // Leniently, as the game loads: each symbol is parsed when first asked for.
+    if (strict) rt.assets.loadAll(dirs, true);
+    else rt.assets.loadAllOnDemand(dirs);
     handSoundsToSystem(rt);
 }
 

@@ -92,7 +92,8 @@ AssetDirs assetDirsFor(const std::filesystem::path& assetDir);
 
 // Loads the art and sounds into the runtime's library and hands the sound
 // catalogue to its sound system. Strict: throws the first AssetError;
-// lenient (the game in play): logs problems and loads the rest.
+// lenient (the game in play): logs problems and loads the rest, each symbol
+// parsed when first asked for (AssetLibrary::loadAllOnDemand).
 void loadRuntimeAssets(Runtime& rt, const AssetDirs& dirs, bool strict);
 
 }  // namespace eng

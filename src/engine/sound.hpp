@@ -5,6 +5,7 @@
 // Backends:
 //   makeSilentBackend()  plays nothing; each play ends after duration × loops of game time.
 //   makeMixerBackend()   SDL2_mixer output; nullptr (and a log line) when no audio device opens.
+//                        Sounds are converted as they play (MixerOptions), never decoded whole.
 //   makeBestBackend()    the mixer if it opens, else the silent backend.
 // The SoundSystem hands the sound catalogue (durations, WAV files) to its backend
 // through setKnownSounds / setSoundFiles, so a backend may be made before the
@@ -67,10 +68,20 @@ public:
     // The catalogue: durations by sound name (ms) and WAV files by sound name.
     virtual void setDurations(const std::map<std::string, double>& durationsMs) {}
     virtual void setFiles(const std::map<std::string, std::filesystem::path>& files) {}
+    // Bytes of sound data the backend holds in memory (samples and decoded chunks).
+    virtual size_t residentBytes() const { return 0; }
+};
+
+// How the mixer holds sounds: each is converted to the device's format as it
+// plays; one with more than `readFromFileAbove` bytes of samples is read from
+// its file `aheadSeconds` ahead of the output, shorter ones are kept in memory.
+struct MixerOptions {
+    size_t readFromFileAbove = 1u << 20;
+    double aheadSeconds = 2;
 };
 
 std::unique_ptr<SoundBackend> makeSilentBackend();
-std::unique_ptr<SoundBackend> makeMixerBackend();
+std::unique_ptr<SoundBackend> makeMixerBackend(MixerOptions options = {});
 std::unique_ptr<SoundBackend> makeBestBackend();
 
 class SoundSystem {
@@ -95,6 +106,8 @@ public:
     void setKnownSounds(std::map<std::string, double> durationsMs);
     void setSoundFiles(const std::map<std::string, std::filesystem::path>& files);
     const std::map<std::string, double>& knownSounds() const { return known_; }
+    // Bytes of sound data held by the output, for the memory figures.
+    size_t residentBytes() const { return backend_->residentBytes(); }
 
     // Every play since start, for tests and the scenario checks.
     const std::vector<PlayRecord>& history() const { return history_; }

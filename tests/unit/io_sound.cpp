@@ -3,7 +3,10 @@
 // dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +31,18 @@ using namespace eng;
 namespace {
 
 using test_support::LogCapture;
+
+// A 16-bit PCM WAV file of `samples` at `rate`, mono.
+void writeMonoWav(const std::filesystem::path& file, int rate, const std::vector<int16_t>& samples) {
+    const auto bytes = uint32_t(samples.size() * 2);
+    std::ofstream f(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4); u32(36 + bytes); f.write("WAVEfmt ", 8);
+    u32(16); u16(1); u16(1); u32(uint32_t(rate)); u32(uint32_t(rate) * 2); u16(2); u16(16);
+    f.write("data", 4); u32(bytes);
+    f.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
 
 struct Ends {
     int count = 0;
@@ -261,6 +276,80 @@ TEST(IoSound, MixerBackendOnDummyDriver) {
     sys.stopAll();
     for (int i = 0; i < 10; ++i) sys.update(0, 0);
     for (auto& c : many) EXPECT_FALSE(c && c->playing());
+}
+
+// Sounds are converted to the device's format as they play, from memory or
+// read from their files through a ring (here of 0.1 s, so it wraps many
+// times). SDL's file output ("disk" driver) shows what a sound card would
+// get: a 0.2 s tone of 90 whole periods at 22050 Hz played three times comes
+// out as one unbroken 0.6 s tone at 44100 Hz (no gap or jump where a loop
+// restarts, the pitch kept), and the play ends once it is done.
+class IoSoundStreams : public ::testing::TestWithParam<MixerOptions> {};
+
+INSTANTIATE_TEST_SUITE_P(FromMemoryAndFromTheFile, IoSoundStreams,
+                         ::testing::Values(MixerOptions{}, MixerOptions{0, 0.1}));
+
+TEST_P(IoSoundStreams, AtTheDeviceRateWithSeamlessLoops) {
+    test_support::TempDir dir("bm_io_sound");
+    std::filesystem::create_directories(dir);
+    const int rate = 22050, period = 49, periods = 90;
+    std::vector<int16_t> tone;
+    for (int i = 0; i < period * periods; ++i)
+        tone.push_back(int16_t(std::lround(12000 * std::sin(2 * M_PI * i / period))));
+    writeMonoWav(dir / "tone.wav", rate, tone);
+    const auto out = dir / "output.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    auto backend = makeMixerBackend(GetParam());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!backend) GTEST_SKIP() << "no file audio driver";
+    {
+        SoundSystem sys(std::move(backend));
+        sys.setKnownSounds({{"tone", 200}});
+        sys.setSoundFiles({{"tone", dir / "tone.wav"}});
+        auto play = sys.play("tone", 1, 3);
+        ASSERT_TRUE(play);
+        Ends ends;
+        ends.watch(play);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ends.count == 0 && std::chrono::steady_clock::now() < deadline) {
+            sys.update(0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(ends.count, 1) << "the play never ended";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the limiter's delay drains
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<float> left;
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        float v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        left.push_back(v);
+    }
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < left.size(); ++i)
+        if (std::abs(left[i]) > 0.05f) {
+            if (first == 0) first = i;
+            last = i;
+        }
+    ASSERT_GT(last, first) << "nothing reached the output";
+    const double frames = double(period * periods * 3) * 2;  // at twice the source rate
+    EXPECT_NEAR(double(last - first), frames, 200);
+    int crossings = 0;
+    size_t quiet = 0, longestQuiet = 0;
+    float steepest = 0;
+    for (size_t i = first + 1; i <= last; ++i) {
+        if ((left[i - 1] < 0) != (left[i] < 0)) ++crossings;
+        quiet = std::abs(left[i]) < 0.02f ? quiet + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quiet);
+        steepest = std::max(steepest, std::abs(left[i] - left[i - 1]));
+    }
+    EXPECT_NEAR(crossings, 2 * periods * 3, 4) << "the pitch changed";
+    EXPECT_LE(longestQuiet, 4u) << "a gap in the sound";
+    float peak = *std::max_element(left.begin(), left.end());
+    // One output frame of a 98-frame period moves the wave by at most 2π/98 of its peak.
+    EXPECT_LE(steepest, peak * 2 * M_PI / 98 * 1.2) << "a jump in the sound";
 }
 
 // On ALSA without a sound card libasound would print its own errors to
