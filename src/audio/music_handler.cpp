@@ -106,6 +106,7 @@ void MusicHandler::startMusic(double volume) {
     if (musicChannel) rt.scheduler.killTweensOf(musicChannel.get());
     musicChannel = rt.sound().play(currentMusic, volume);
     if (!musicChannel) return;
+    musicChannel->carryOnAtEnd();  // started again on its end, so the song joins without a gap
     musicEnd_ = musicChannel->onComplete.connect([this] {
         if (!scope.open()) return;
         // Ending during a fade-out: the new pair starts when the fade ends.
@@ -119,6 +120,7 @@ void MusicHandler::startAmbience(double volume) {
     if (ambienceChannel) rt.scheduler.killTweensOf(ambienceChannel.get());
     ambienceChannel = rt.sound().play(currentAmbience, volume);
     if (!ambienceChannel) return;
+    ambienceChannel->carryOnAtEnd();
     ambienceEnd_ = ambienceChannel->onComplete.connect([this] {
         if (!scope.open()) return;
         if (fadingOut_) return;
@@ -132,6 +134,7 @@ void MusicHandler::playFlies() {
     // With no channel the flies are silent, and a later start may try again.
     Data::fliesStarted = fliesSC != nullptr;
     if (!fliesSC) return;
+    fliesSC->carryOnAtEnd();
     fliesEnd_ = fliesSC->onComplete.connect([this] {
         if (!scope.open()) return;
         if (Data::dirtState == 3) {

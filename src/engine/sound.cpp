@@ -233,6 +233,14 @@ struct Stream {
     int playsLeft = 1;              // kLoopForever: for ever
     bool flushed = false;
     std::atomic<bool> finished{false};
+    // Carrying on: at its end the play goes on from the start instead of
+    // stopping, so that the same sound started again on the end event joins
+    // it without a gap. Each end so passed counts in `passes` (in memory) or
+    // leaves its frame in `passEnds` (from the file).
+    std::atomic<bool> carryOn{false};
+    std::atomic<unsigned> passes{0};
+    unsigned passesSeen = 0;
+    std::vector<size_t> passEnds;   // game thread only
     // In memory: the next frame to convert.
     size_t at = 0;
     // From the file: the ring, frames written and taken so far, and the end.
@@ -279,8 +287,12 @@ struct Stream {
         while (room > 0) {
             if (fileAt >= pcm->data.frames) {
                 if (playsLeft != kLoopForever && --playsLeft <= 0) {
-                    allWritten = true;
-                    break;
+                    if (!carryOn.load()) {
+                        allWritten = true;
+                        break;
+                    }
+                    playsLeft = 1;
+                    passEnds.push_back(w);
                 }
                 fileAt = 0;
                 std::fseek(file, pcm->data.offset, SEEK_SET);
@@ -321,7 +333,12 @@ struct Stream {
         }
         const size_t frames = pcm->data.frames;
         if (at >= frames) {
-            if (frames == 0 || (playsLeft != kLoopForever && --playsLeft <= 0)) return Fed::End;
+            if (frames == 0) return Fed::End;
+            if (playsLeft != kLoopForever && --playsLeft <= 0) {
+                if (!carryOn.load()) return Fed::End;
+                playsLeft = 1;
+                passes.fetch_add(1);
+            }
             at = 0;
         }
         size_t n = std::min(kWindowFrames, frames - at);
@@ -358,6 +375,19 @@ struct Stream {
         }
     }
     static void release(int, void* self) { delete static_cast<std::shared_ptr<Stream>*>(self); }
+
+    // Game thread: whether the play has passed an end it carried on over
+    // (once for each such end).
+    bool passedAnEnd() {
+        if (file) {
+            if (passEnds.empty() || taken.load(std::memory_order_acquire) < passEnds.front()) return false;
+            passEnds.erase(passEnds.begin());
+            return true;
+        }
+        if (passes.load() == passesSeen) return false;
+        ++passesSeen;
+        return true;
+    }
 };
 
 class MixerBackend final : public SoundBackend {
@@ -418,6 +448,19 @@ public:
     }
 
     int start(const std::string& sound, double volume, int loops) override {
+        // The same sound started again on the end event of a play that carried
+        // on: the new play is that one, already sounding from its start.
+        if (auto tail = carriedOn_.find(sound); tail != carriedOn_.end() && loops == 1) {
+            Play p = std::move(tail->second);
+            carriedOn_.erase(tail);
+            p.stream->carryOn = false;
+            p.volume = volume;
+            applyVolume(p.channel, volume);
+            int id = nextId_++;
+            channelPlay_[p.channel] = id;
+            plays_[id] = std::move(p);
+            return id;
+        }
         std::shared_ptr<const Pcm> pcm = silence_ ? loadPcm(sound) : nullptr;
         Mix_Chunk* chunk = pcm ? silence_ : load(sound);
         if (!chunk) return -1;
@@ -451,8 +494,19 @@ public:
         }
         int id = nextId_++;
         channelPlay_[ch] = id;
-        plays_[id] = {ch, volume, std::move(stream)};
+        plays_[id] = {ch, volume, std::move(stream), sound};
         return id;
+    }
+
+    void carryOn(int id) override {
+        auto it = plays_.find(id);
+        if (it != plays_.end() && it->second.stream) it->second.stream->carryOn = true;
+    }
+
+    void dropCarriedOn() override {
+        // Not started again: the sound stops where it has got to.
+        for (auto& [sound, p] : carriedOn_) Mix_HaltChannel(p.channel);
+        carriedOn_.clear();
     }
 
     void setVolume(int id, double volume) override {
@@ -480,6 +534,16 @@ public:
         std::vector<int> ended;
         // Streams read ahead; those that played their last sample have their channels halted.
         for (auto it = plays_.begin(); it != plays_.end();) {
+            if (it->second.stream && it->second.stream->carryOn.load() && it->second.stream->passedAnEnd()) {
+                // Ended, and sounding on from its start until the end event is handled.
+                ended.push_back(it->first);
+                channelPlay_[it->second.channel] = -1;
+                const std::string sound = it->second.sound;
+                if (auto old = carriedOn_.find(sound); old != carriedOn_.end()) Mix_HaltChannel(old->second.channel);
+                carriedOn_[sound] = std::move(it->second);
+                it = plays_.erase(it);
+                continue;
+            }
             if (!it->second.stream || !it->second.stream->finished.load()) {
                 if (it->second.stream) it->second.stream->readAhead();
                 ++it;
@@ -535,6 +599,7 @@ private:
         int channel;
         double volume;
         std::shared_ptr<Stream> stream;  // null for a play of a decoded chunk
+        std::string sound;
     };
     struct LimitedOutput {
         MixLimiter limiter;
@@ -629,6 +694,7 @@ private:
     std::map<std::string, std::filesystem::path> files_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<int, Play> plays_;
+    std::map<std::string, Play> carriedOn_;  // ended plays sounding on, by sound, until the end events are handled
     std::array<int, kMaxChannels> channelPlay_{};
     int channels_ = kFirstChannels;
     double master_ = 1;
@@ -651,6 +717,10 @@ std::unique_ptr<SoundBackend> makeBestBackend() {
 void SoundChannel::setVolume(double v) {
     volume_ = v;
     if (playing_ && system_) system_->backend_->setVolume(backendId_, v);
+}
+
+void SoundChannel::carryOnAtEnd() {
+    if (playing_ && system_) system_->backend_->carryOn(backendId_);
 }
 
 void SoundChannel::stop() {
@@ -725,6 +795,7 @@ void SoundSystem::update(double gameMs, int64_t frame) {
         ch->playing_ = false;
         ch->onComplete.emit();
     }
+    backend_->dropCarriedOn();
 }
 
 }  // namespace eng

@@ -33,6 +33,10 @@ public:
     double volume() const { return volume_; }
     void setVolume(double v);
     void stop();                    // no end event for a stopped channel
+    // The game starts this sound again when the play ends: the output goes on
+    // into the new play from the start without a gap. (A play not started
+    // again on its end event stops there, having sounded on for that moment.)
+    void carryOnAtEnd();
     bool playing() const { return playing_; }
     Signal<> onComplete;            // the play reached its end (all loops done)
 
@@ -65,6 +69,11 @@ public:
     virtual void setMaster(double volume) = 0;
     // Ids of plays that ended since the last call (on the game thread).
     virtual std::vector<int> poll(double gameMs) = 0;
+    // A play that goes on from its start at its end, for a start of the same
+    // sound (once, on its end event) to take over; plays that ended so and
+    // were not taken over are stopped by dropCarriedOn, after the end events.
+    virtual void carryOn(int id) {}
+    virtual void dropCarriedOn() {}
     // The catalogue: durations by sound name (ms) and WAV files by sound name.
     virtual void setDurations(const std::map<std::string, double>& durationsMs) {}
     virtual void setFiles(const std::map<std::string, std::filesystem::path>& files) {}

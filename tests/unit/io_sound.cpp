@@ -278,18 +278,12 @@ TEST(IoSound, MixerBackendOnDummyDriver) {
     for (auto& c : many) EXPECT_FALSE(c && c->playing());
 }
 
-// Sounds are converted to the device's format as they play, from memory or
-// read from their files through a ring (here of 0.1 s, so it wraps many
-// times). SDL's file output ("disk" driver) shows what a sound card would
-// get: a 0.2 s tone of 90 whole periods at 22050 Hz played three times comes
-// out as one unbroken 0.6 s tone at 44100 Hz (no gap or jump where a loop
-// restarts, the pitch kept), and the play ends once it is done.
-class IoSoundStreams : public ::testing::TestWithParam<MixerOptions> {};
-
-INSTANTIATE_TEST_SUITE_P(FromMemoryAndFromTheFile, IoSoundStreams,
-                         ::testing::Values(MixerOptions{}, MixerOptions{0, 0.1}));
-
-TEST_P(IoSoundStreams, AtTheDeviceRateWithSeamlessLoops) {
+// Plays `tone` (a 0.2 s tone of 90 whole periods at 22050 Hz) three times
+// through SDL's file output and checks that the device got one unbroken
+// 0.6 s tone at 44100 Hz: no gap or jump where a play restarts, the pitch
+// kept. `playThrice` starts the plays and returns when they have ended.
+void expectOneUnbrokenTone(const MixerOptions& options,
+                           const std::function<void(SoundSystem&)>& playThrice) {
     test_support::TempDir dir("bm_io_sound");
     std::filesystem::create_directories(dir);
     const int rate = 22050, period = 49, periods = 90;
@@ -300,23 +294,14 @@ TEST_P(IoSoundStreams, AtTheDeviceRateWithSeamlessLoops) {
     const auto out = dir / "output.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    auto backend = makeMixerBackend(GetParam());
+    auto backend = makeMixerBackend(options);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!backend) GTEST_SKIP() << "no file audio driver";
     {
         SoundSystem sys(std::move(backend));
         sys.setKnownSounds({{"tone", 200}});
         sys.setSoundFiles({{"tone", dir / "tone.wav"}});
-        auto play = sys.play("tone", 1, 3);
-        ASSERT_TRUE(play);
-        Ends ends;
-        ends.watch(play);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (ends.count == 0 && std::chrono::steady_clock::now() < deadline) {
-            sys.update(0, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        EXPECT_EQ(ends.count, 1) << "the play never ended";
+        playThrice(sys);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the limiter's delay drains
     }
     std::ifstream in(out, std::ios::binary);
@@ -350,6 +335,97 @@ TEST_P(IoSoundStreams, AtTheDeviceRateWithSeamlessLoops) {
     float peak = *std::max_element(left.begin(), left.end());
     // One output frame of a 98-frame period moves the wave by at most 2π/98 of its peak.
     EXPECT_LE(steepest, peak * 2 * M_PI / 98 * 1.2) << "a jump in the sound";
+}
+
+// Sounds are converted to the device's format as they play, from memory or
+// read from their files through a ring (here of 0.1 s, so it wraps many
+// times).
+class IoSoundStreams : public ::testing::TestWithParam<MixerOptions> {};
+
+INSTANTIATE_TEST_SUITE_P(FromMemoryAndFromTheFile, IoSoundStreams,
+                         ::testing::Values(MixerOptions{}, MixerOptions{0, 0.1}));
+
+void waitForEnds(SoundSystem& sys, const int& count, int wanted) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count < wanted && std::chrono::steady_clock::now() < deadline) {
+        sys.update(0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(count, wanted) << "the plays never ended";
+}
+
+// One play of three loops joins them inside the converter, and ends once.
+TEST_P(IoSoundStreams, AtTheDeviceRateWithSeamlessLoops) {
+    expectOneUnbrokenTone(GetParam(), [](SoundSystem& sys) {
+        auto play = sys.play("tone", 1, 3);
+        ASSERT_TRUE(play);
+        Ends ends;
+        ends.watch(play);
+        waitForEnds(sys, ends.count, 1);
+    });
+}
+
+// A play carried on at its end and started again by its end event (as the
+// music is) joins the new play without a gap; the last one, not started
+// again, stops at its end.
+TEST_P(IoSoundStreams, PlaysStartedAgainOnTheirEndJoinWithoutAGap) {
+    expectOneUnbrokenTone(GetParam(), [](SoundSystem& sys) {
+        int ended = 0;
+        std::function<void()> playOnce = [&] {
+            auto play = sys.play("tone");
+            ASSERT_TRUE(play);
+            if (ended < 2) play->carryOnAtEnd();
+            play->onComplete.connect([&] {
+                if (++ended < 3) playOnce();
+            }).release();
+        };
+        playOnce();
+        waitForEnds(sys, ended, 3);
+    });
+}
+
+// A play carried on at its end but not started again stops after its end
+// event: the device gets one 0.2 s tone and a moment more, then silence.
+TEST(IoSound, CarriedOnPlayNotStartedAgainStops) {
+    test_support::TempDir dir("bm_io_sound");
+    std::filesystem::create_directories(dir);
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 49 * 90; ++i) tone.push_back(int16_t(std::lround(12000 * std::sin(2 * M_PI * i / 49))));
+    writeMonoWav(dir / "tone.wav", 22050, tone);
+    const auto out = dir / "output.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    auto backend = makeMixerBackend();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!backend) GTEST_SKIP() << "no file audio driver";
+    {
+        SoundSystem sys(std::move(backend));
+        sys.setKnownSounds({{"tone", 200}});
+        sys.setSoundFiles({{"tone", dir / "tone.wav"}});
+        auto play = sys.play("tone");
+        ASSERT_TRUE(play);
+        play->carryOnAtEnd();
+        Ends ends;
+        ends.watch(play);
+        waitForEnds(sys, ends.count, 1);
+        for (int i = 0; i < 60; ++i) {  // 0.3 s more of frames
+            sys.update(0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    size_t first = 0, last = 0;
+    for (size_t at = 0, i = 0; at + 8 <= bytes.size(); at += 8, ++i) {
+        float v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        if (std::abs(v) > 0.05f) {
+            if (first == 0) first = i;
+            last = i;
+        }
+    }
+    ASSERT_GT(last, first) << "nothing reached the output";
+    EXPECT_LT(double(last - first), 44100 * 0.2 + 44100 * 0.1) << "the sound went on after its end event";
 }
 
 // On ALSA without a sound card libasound would print its own errors to
