@@ -333,7 +333,7 @@ void Platform::wire() {
         };
         auto playWired = std::make_shared<std::weak_ptr<eng::Node>>();
         auto tapWired = std::make_shared<std::weak_ptr<eng::Node>>();
-        scope += panel->onFrameEntered.connect(scope.guard([this, panel, wireButton, playWired, tapWired](int f) {
+        scope += panel->onFrameEntered.connect(scope.guard([panel, wireButton, playWired, tapWired](int f) {
             wireButton("play_button", playWired);
             wireButton("tap", tapWired);
             if (f == 73) {

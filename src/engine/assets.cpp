@@ -1401,6 +1401,30 @@ std::vector<fs::path> artFiles(const fs::path& dir) {
     return files;
 }
 
+// Calls `each` with every art file of the folders, in load order. A folder
+// that is missing is logged; one that cannot be listed is logged and counted
+// in `problems`, or thrown when `strict`.
+template <class Each>
+void forEachArtFile(const AssetDirs& dirs, bool strict, int& problems, Each each) {
+    for (const auto& dir : dirs.art) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) {
+            log::warn("assets: art folder " + dir.string() + " not found");
+            continue;
+        }
+        std::vector<fs::path> files;
+        try {
+            files = artFiles(dir);
+        } catch (const AssetError& e) {
+            if (strict) throw;
+            log::error(e.what());
+            ++problems;
+            continue;
+        }
+        for (const auto& f : files) each(f);
+    }
+}
+
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(file.string(), "", 0, "cannot open the file");
@@ -1608,36 +1632,12 @@ void AssetLibrary::indexFile(const fs::path& file, int& problems) {
 
 int AssetLibrary::loadAllOnDemand(const AssetDirs& dirs) {
     int count = 0;
-    for (const auto& dir : dirs.art) {
-        std::error_code ec;
-        if (!fs::is_directory(dir, ec)) {
-            log::warn("assets: art folder " + dir.string() + " not found");
-            continue;
-        }
-        std::vector<fs::path> files;
-        try {
-            files = artFiles(dir);
-        } catch (const AssetError& e) {
-            log::error(e.what());
-            ++count;
-            continue;
-        }
-        for (const auto& f : files) {
-            if (f.filename() != "palette.json") {
-                indexFile(f, count);
-                continue;
-            }
-            try {  // the shared colours every other file may name: loaded now
-                for (const AssetError& e : loadArtFileSkippingBroken(f)) {
-                    log::error(std::string(e.what()) + " (symbol skipped)");
-                    ++count;
-                }
-            } catch (const AssetError& e) {
-                log::error(std::string(e.what()) + " (file skipped)");
-                ++count;
-            }
-        }
-    }
+    forEachArtFile(dirs, /*strict=*/false, count, [&](const fs::path& f) {
+        if (f.filename() == "palette.json")
+            loadArtFileLeniently(f, count);  // the shared colours every other file may name: loaded now
+        else
+            indexFile(f, count);
+    });
     if (!dirs.sounds.empty()) loadSounds(dirs.sounds);
     if (!dirs.fonts.empty()) fontDir = dirs.fonts;
     return count;
@@ -1775,39 +1775,26 @@ void AssetLibrary::loadSounds(const fs::path& soundDir) {
     }
 }
 
+void AssetLibrary::loadArtFileLeniently(const fs::path& file, int& problems) {
+    try {
+        for (const AssetError& e : loadArtFileSkippingBroken(file)) {
+            log::error(std::string(e.what()) + " (symbol skipped)");
+            ++problems;
+        }
+    } catch (const AssetError& e) {
+        log::error(std::string(e.what()) + " (file skipped)");
+        ++problems;
+    }
+}
+
 int AssetLibrary::loadAll(const AssetDirs& dirs, bool strict) {
     int count = 0;
-    for (const auto& dir : dirs.art) {
-        std::error_code ec;
-        if (!fs::is_directory(dir, ec)) {
-            log::warn("assets: art folder " + dir.string() + " not found");
-            continue;
-        }
-        std::vector<fs::path> files;
-        try {
-            files = artFiles(dir);
-        } catch (const AssetError& e) {
-            if (strict) throw;
-            log::error(e.what());
-            ++count;
-            continue;
-        }
-        for (const auto& f : files) {
-            if (strict) {
-                loadArtFile(f);
-                continue;
-            }
-            try {
-                for (const AssetError& e : loadArtFileSkippingBroken(f)) {
-                    log::error(std::string(e.what()) + " (symbol skipped)");
-                    ++count;
-                }
-            } catch (const AssetError& e) {
-                log::error(std::string(e.what()) + " (file skipped)");
-                ++count;
-            }
-        }
-    }
+    forEachArtFile(dirs, strict, count, [&](const fs::path& f) {
+        if (strict)
+            loadArtFile(f);
+        else
+            loadArtFileLeniently(f, count);
+    });
     if (strict) {
         validate();
     } else {

@@ -123,6 +123,8 @@ private:
     };
     // Indexes one file for loading on demand; a problem is logged and counted.
     void indexFile(const std::filesystem::path& file, int& problems);
+    // Loads one file, leaving out what is broken; each problem is logged and counted.
+    void loadArtFileLeniently(const std::filesystem::path& file, int& problems);
     const SymbolDef* parseWaiting(std::string name) const;  // a copy: the name may be a key of waiting_
     mutable std::map<std::string, SymbolDef> symbols_;
     mutable std::map<std::string, Waiting> waiting_;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kRisen = 7;
 constexpr double kCoinRise = 250;
 constexpr double kCoinSeconds = 0.6;
 
