@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.hpp"
 #include "core/game.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/log.hpp"
@@ -76,15 +77,7 @@ struct MemoryTour {
         peak = std::max(peak, screenPeak);
     }
 
-    void tap(const std::string& path) {
-        eng::Node* n = main.find(path);
-        if (!n) return;
-        eng::Point p = n->bounds(nullptr).centre();
-        rt.stage().pointerDown(p, 0);
-        rt.tick();
-        rt.stage().pointerUp(p, 0);
-        rt.tick();
-    }
+    void tap(const std::string& path) { bench_support::tap(rt, main, path); }
 };
 
 void BM_MemoryTour(benchmark::State& state) {

@@ -37,6 +37,18 @@ inline const eng::AssetLibrary& gameLibrary() {
     return lib;
 }
 
+// A press and a release at the centre of the node at `path` under `main`, a
+// tick each; nothing when there is no such node.
+inline void tap(eng::Runtime& rt, eng::Node& main, const std::string& path) {
+    eng::Node* n = main.find(path);
+    if (!n) return;
+    const eng::Point p = n->bounds(nullptr).centre();
+    rt.stage().pointerDown(p, 0);
+    rt.tick();
+    rt.stage().pointerUp(p, 0);
+    rt.tick();
+}
+
 // The whole game launched with its stores in a fresh folder named `dataDir`
 // under the system's temporary folder, at render quality `quality`.
 class LaunchedGame {
@@ -74,15 +86,7 @@ public:
         rt->renderer().renderFrame(rt->stage());
     }
     template <class T> T* minigame() { return main->find("minigame")->behaviourAs<T>(); }
-    // Press and release at the centre of the node at `path`, a frame each.
-    void tap(const std::string& path) {
-        eng::Rect b = main->find(path)->bounds();
-        eng::Point p{b.x + b.w / 2, b.y + b.h / 2};
-        rt->stage().pointerDown(p);
-        rt->step();
-        rt->stage().pointerUp(p);
-        rt->step();
-    }
+    void tap(const std::string& path) { bench_support::tap(*rt, *main, path); }
 
     std::unique_ptr<eng::Runtime> rt;
     std::unique_ptr<eng::GameHooks> game;

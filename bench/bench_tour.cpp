@@ -88,16 +88,7 @@ struct Tour {
         (void)peak;
     }
 
-    void tap(const std::string& path) {
-        eng::Node* n = main.find(path);
-        if (!n) return;
-        eng::Rect b = n->bounds(nullptr);
-        eng::Point p = b.centre();
-        rt.stage().pointerDown(p, 0);
-        rt.tick();
-        rt.stage().pointerUp(p, 0);
-        rt.tick();
-    }
+    void tap(const std::string& path) { bench_support::tap(rt, main, path); }
 };
 
 void BM_Tour(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.hpp"
 #include "core/game.hpp"
 #include "engine/app.hpp"
 #include "engine/behaviour.hpp"
@@ -28,16 +29,6 @@ double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void tap(eng::Runtime& rt, eng::Node& main, const std::string& path) {
-    eng::Node* n = main.find(path);
-    if (!n) return;
-    eng::Point p = n->bounds(nullptr).centre();
-    rt.stage().pointerDown(p, 0);
-    rt.tick();
-    rt.stage().pointerUp(p, 0);
-    rt.tick();
 }
 
 void BM_IdleHubWindow(benchmark::State& state) {
@@ -64,9 +55,9 @@ void BM_IdleHubWindow(benchmark::State& state) {
         game->setField("quality", quality, error);
         rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
         for (int i = 0; i < 90; ++i) rt.tick();
-        tap(rt, main, "title/play_button");
+        bench_support::tap(rt, main, "title/play_button");
         for (int i = 0; i < 3; ++i) rt.tick();
-        tap(rt, main, "playableStory/skip");
+        bench_support::tap(rt, main, "playableStory/skip");
         for (int i = 0; i < 90; ++i) rt.tick();
         eng::Connection stop = rt.scheduler.delayedCall(kSeconds, [&rt] { rt.quit(); });
         double cpu0 = cpuSeconds();
