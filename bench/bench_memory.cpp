@@ -86,12 +86,7 @@ void BM_MemoryTour(benchmark::State& state) {
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_memory";
     double peak = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(dataDir);
-        eng::RuntimeConfig config;
-        config.dataDir = dataDir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        config.sound = eng::makeBestBackend();
-        eng::Runtime rt(std::move(config));
+        eng::Runtime rt(bench_support::freshConfig(dataDir, eng::makeBestBackend()));
         malloc_trim(0);
         const double baseline = residentMiB(), heapBefore = heapMiB();
         // BM_MEMORY_EAGER=1 parses all the art before the tour, to compare.

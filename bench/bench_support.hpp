@@ -37,6 +37,29 @@ inline const eng::AssetLibrary& gameLibrary() {
     return lib;
 }
 
+// A runtime's settings with its stores in `dataDir`, emptied first, playing
+// through `sound`, on a virtual clock unless `realClock`.
+inline eng::RuntimeConfig freshConfig(const std::filesystem::path& dataDir, std::unique_ptr<eng::SoundBackend> sound,
+                                      bool realClock = false) {
+    std::filesystem::remove_all(dataDir);
+    eng::RuntimeConfig config;
+    config.dataDir = dataDir;
+    if (!realClock) config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
+    config.sound = std::move(sound);
+    return config;
+}
+
+// The game launched on `rt` at render quality `quality`, set in its settings
+// and in the renderer. Returns the main timeline.
+inline eng::Clip& launchAtQuality(eng::Runtime& rt, eng::GameHooks& game, int quality) {
+    game.registerClasses(rt.registry);
+    eng::Clip& main = game.launch(rt);
+    std::string error;
+    game.setField("quality", quality, error);
+    rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+    return main;
+}
+
 // A press and a release at the centre of the node at `path` under `main`, a
 // tick each; nothing when there is no such node.
 inline void tap(eng::Runtime& rt, eng::Node& main, const std::string& path) {
@@ -55,13 +78,8 @@ class LaunchedGame {
 public:
     LaunchedGame(const std::string& dataDir, eng::RenderQuality quality) {
         eng::log::setMinLevel(eng::log::Level::Error);
-        const auto dir = std::filesystem::temp_directory_path() / dataDir;
-        std::filesystem::remove_all(dir);
-        eng::RuntimeConfig cfg;
-        cfg.dataDir = dir;
-        cfg.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        cfg.sound = eng::makeSilentBackend();
-        rt = std::make_unique<eng::Runtime>(std::move(cfg));
+        rt = std::make_unique<eng::Runtime>(
+            freshConfig(std::filesystem::temp_directory_path() / dataDir, eng::makeSilentBackend()));
         rt->assets = gameLibrary();
         game = makeGame();
         game->seed(1);

@@ -96,12 +96,7 @@ void BM_Tour(benchmark::State& state) {
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_tour";
     double p99 = 0, worst = 0, peak = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(dataDir);
-        eng::RuntimeConfig config;
-        config.dataDir = dataDir;
-        config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-        config.sound = eng::makeSilentBackend();
-        eng::Runtime rt(std::move(config));
+        eng::Runtime rt(bench_support::freshConfig(dataDir, eng::makeSilentBackend()));
         std::printf("q%d before loading: rss %.1f MB\n", quality, residentMb().first);
         eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
         std::printf("q%d art and sounds loaded: rss %.1f MB\n", quality, residentMb().first);
@@ -111,11 +106,7 @@ void BM_Tour(benchmark::State& state) {
         rt.renderer().setFontDir(rt.assets.fontDir);
         rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
         auto game = makeGame();
-        game->registerClasses(rt.registry);
-        eng::Clip& main = game->launch(rt);
-        std::string error;
-        game->setField("quality", quality, error);  // the settings would set it back otherwise
-        rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+        eng::Clip& main = bench_support::launchAtQuality(rt, *game, quality);
         Tour tour{rt, main, quality};
         tour.screen("title", 90);
         tour.tap("title/play_button");
@@ -153,20 +144,11 @@ void BM_StoryTurn(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
     eng::log::setMinLevel(eng::log::Level::Error);  // the art alone is loaded: no sound to find
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "bm_bench_turn";
-    std::filesystem::remove_all(dataDir);
-    eng::RuntimeConfig config;
-    config.dataDir = dataDir;
-    config.clock = std::make_unique<eng::VirtualClock>(1767225600000.0);
-    config.sound = eng::makeSilentBackend();
-    eng::Runtime rt(std::move(config));
+    eng::Runtime rt(bench_support::freshConfig(dataDir, eng::makeSilentBackend()));
     rt.assets = bench_support::gameLibrary();
     rt.renderer().setFontDir(rt.assets.fontDir);
     auto game = makeGame();
-    game->registerClasses(rt.registry);
-    eng::Clip& main = game->launch(rt);
-    std::string error;
-    game->setField("quality", quality, error);
-    rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+    eng::Clip& main = bench_support::launchAtQuality(rt, *game, quality);
     Tour tour{rt, main, quality};
     for (int i = 0; i < 90; ++i) rt.tick();  // as long as the tour stays on the title
     tour.tap("title/play_button");

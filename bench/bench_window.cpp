@@ -41,19 +41,11 @@ void BM_IdleHubWindow(benchmark::State& state) {
     constexpr double kSeconds = 15;
     double share = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(dataDir);
-        eng::RuntimeConfig config;
-        config.dataDir = dataDir;
-        config.sound = eng::makeSilentBackend();
-        eng::Runtime rt(std::move(config));
+        eng::Runtime rt(bench_support::freshConfig(dataDir, eng::makeSilentBackend(), /*realClock=*/true));
         eng::loadRuntimeAssets(rt, eng::defaultAssetDirs(), /*strict=*/false);
         rt.renderer().setFontDir(rt.assets.fontDir);
         auto game = makeGame();
-        game->registerClasses(rt.registry);
-        eng::Clip& main = game->launch(rt);
-        std::string error;
-        game->setField("quality", quality, error);
-        rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
+        eng::Clip& main = bench_support::launchAtQuality(rt, *game, quality);
         for (int i = 0; i < 90; ++i) rt.tick();
         bench_support::tap(rt, main, "title/play_button");
         for (int i = 0; i < 3; ++i) rt.tick();
