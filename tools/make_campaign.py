@@ -27,7 +27,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_levels import BOTTOM, CHUNK, G, Level, Writer, holders  # noqa: E402
+from make_levels import BOTTOM, CHUNK, G, Level, holders  # noqa: E402
+from make_levels import tmj as map_of  # noqa: E402
 
 # Zones by level, as the game's zone table has them (first level of the next
 # zone, zone number); level 98 is in the last zone.
@@ -451,17 +452,8 @@ def notes_layer(w, sides):
 
 
 def tmj(number):
-    normal, hard = build(number, False), build(number, True)
-    w = Writer()
-    layers = w.side(normal.L, 0) + w.side(hard.L, 1)
-    layers.append(notes_layer(w, (normal, hard)))
-    length = max(normal.x, hard.x)
-    return {"compressionlevel": -1, "type": "map", "version": "1.8", "tiledversion": "1.8.2",
-            "orientation": "orthogonal", "renderorder": "right-down", "infinite": False,
-            "width": length // 32 + 1, "height": 38, "tilewidth": 32, "tileheight": 32,
-            "nextlayerid": w.layer_id + 1, "nextobjectid": w.object_id + 1, "tilesets": [], "layers": layers,
-            "properties": [{"name": "about", "type": "string",
-                            "value": "Brindlemoor level %d (zone %d); see docs/levels.md" % (number, zone_of(number))}]}
+    return map_of(build(number, False), build(number, True),
+                  "Brindlemoor level %d (zone %d); see docs/levels.md" % (number, zone_of(number)))
 
 
 def parse_levels(args):

@@ -142,8 +142,9 @@ class Writer:
         return [self.group("Under%d-%d" % (n, difficulty), under), self.group("Over%d-%d" % (n, difficulty), over)]
 
 
-def tmj(normal, hard):
-    """The map of both difficulties, each a laid-out Builder (tools/make_campaign.py)."""
+def tmj(normal, hard, about="Brindlemoor level; see docs/levels.md"):
+    """The map of both difficulties, each a laid-out Builder (tools/make_campaign.py),
+    with `about` as its description."""
     from make_campaign import notes_layer
     w = Writer()
     layers = w.side(normal.L, 0) + w.side(hard.L, 1)
@@ -154,7 +155,7 @@ def tmj(normal, hard):
             "width": length // 32 + 1, "height": 38, "tilewidth": 32, "tileheight": 32,
             "nextlayerid": w.layer_id + 1, "nextobjectid": w.object_id + 1, "tilesets": [], "layers": layers,
             "properties": [{"name": "about", "type": "string",
-                            "value": "Brindlemoor level; see docs/levels.md"}]}
+                            "value": about}]}
 
 
 # ------------------------------------------------------------------ the levels

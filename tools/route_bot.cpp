@@ -692,6 +692,21 @@ bool wins(const level::LevelRun& start, std::vector<KeyEvent> events, int budget
     return run.finished && fullStars(run) && f <= budget;
 }
 
+// The route with press `i` and its release moved `by` frames (never before
+// frame 0, the release always after the press), in frame order.
+std::vector<KeyEvent> withPressMoved(std::vector<KeyEvent> events, size_t i, int by) {
+    size_t up = events.size();
+    for (size_t j = i + 1; j < events.size(); ++j)
+        if (!events[j].down && events[j].code == events[i].code) {
+            up = j;
+            break;
+        }
+    events[i].frame = std::max(0, events[i].frame + by);
+    if (up < events.size()) events[up].frame = std::max(events[i].frame + 1, events[up].frame + by);
+    std::stable_sort(events.begin(), events.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+    return events;
+}
+
 // Timing windows: for each press (a key down with its key up), how many
 // frames earlier and later (up to `reach`) it may come with the route still
 // winning, the other presses held. Returns the tightest press's margin (the
@@ -702,18 +717,7 @@ int tightestMargin(const level::LevelRun& start, const std::vector<KeyEvent>& ev
     int tightest = reach + 1, tightestSum = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         if (!events[i].down) continue;
-        size_t up = events.size();
-        for (size_t j = i + 1; j < events.size(); ++j)
-            if (!events[j].down && events[j].code == events[i].code) {
-                up = j;
-                break;
-            }
-        auto moved = [&](int by) {
-            std::vector<KeyEvent> m = events;
-            m[i].frame = std::max(0, m[i].frame + by);
-            if (up < m.size()) m[up].frame = std::max(m[i].frame + 1, m[up].frame + by);
-            return m;
-        };
+        auto moved = [&](int by) { return withPressMoved(events, i, by); };
         auto shifted = [&](int by) { return wins(start, moved(by), budget); };
         int early = 0, late = 0;
         while (early < reach && shifted(-(early + 1))) ++early;
@@ -751,19 +755,7 @@ std::vector<KeyEvent> centrePresses(const level::LevelRun& start, std::vector<Ke
         size_t i = 0;
         while (i < events.size() && events[i].id != id) ++i;
         if (i == events.size() || !events[i].down) continue;
-        size_t up = events.size();
-        for (size_t j = i + 1; j < events.size(); ++j)
-            if (!events[j].down && events[j].code == events[i].code) {
-                up = j;
-                break;
-            }
-        auto moved = [&](int by) {
-            std::vector<KeyEvent> m = events;
-            m[i].frame = std::max(0, m[i].frame + by);
-            if (up < m.size()) m[up].frame = std::max(m[i].frame + 1, m[up].frame + by);
-            std::stable_sort(m.begin(), m.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
-            return m;
-        };
+        auto moved = [&](int by) { return withPressMoved(events, i, by); };
         int early = 0, late = 0;
         while (early < reach && events[i].frame - early > 0 && wins(start, moved(-(early + 1)), budget)) ++early;
         while (late < reach && wins(start, moved(late + 1), budget)) ++late;
