@@ -73,7 +73,10 @@ struct Tour {
             // BM_TOUR_TRACE=<screen> prints that screen's frames one by one.
             // With BM_TOUR_SHOTS=<folder> as well, each of those frames is written there as a PNG.
             if (const char* trace = std::getenv("BM_TOUR_TRACE"); trace && name == trace) {
-                std::printf("  %s frame %3d render %6.2f ms\n", name.c_str(), i, render.ms.back());
+                double redrawn = 0;
+                for (const eng::Rect& b : rt.renderer().redrawnBoxes()) redrawn += b.w * b.h;
+                std::printf("  %s frame %3d render %6.2f ms, %5.1f%% redrawn\n", name.c_str(), i, render.ms.back(),
+                            100 * redrawn / (eng::kScreenWidth * eng::kScreenHeight));
                 if (const char* shots = std::getenv("BM_TOUR_SHOTS"))
                     rt.renderer().writePng(std::filesystem::path(shots) /
                                            ("q" + std::to_string(quality) + "_" + name + "_" + std::to_string(i) + ".png"));

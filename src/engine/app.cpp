@@ -210,13 +210,26 @@ struct Shell {
         SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                      static_cast<int>(std::lround(lb.width())), static_cast<int>(std::lround(lb.height()))};
         if (exposed) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        int rc = dst.w == kScreenWidth && dst.h == kScreenHeight ? SDL_BlitSurface(frame, nullptr, target, &dst)
-                                                                   : SDL_BlitScaled(frame, nullptr, target, &dst);
+        const bool unscaled = dst.w == kScreenWidth && dst.h == kScreenHeight;
+        int rc = 0;
+        if (unscaled && !exposed) {
+            // Only what the frame drew again goes to the window.
+            std::vector<SDL_Rect> boxes;
+            for (const Rect& b : r.redrawnBoxes()) {
+                SDL_Rect src{int(b.x), int(b.y), int(b.w), int(b.h)};
+                SDL_Rect to{dst.x + src.x, dst.y + src.y, src.w, src.h};
+                rc |= SDL_BlitSurface(frame, &src, target, &to);
+                boxes.push_back(to);
+            }
+            if (!boxes.empty()) SDL_UpdateWindowSurfaceRects(window, boxes.data(), int(boxes.size()));
+        } else {
+            rc = unscaled ? SDL_BlitSurface(frame, nullptr, target, &dst) : SDL_BlitScaled(frame, nullptr, target, &dst);
+        }
         SDL_FreeSurface(frame);
         if (rc != 0) log::warn(std::string("window: blit failed: ") + SDL_GetError());
         if (exposed)
             SDL_UpdateWindowSurface(window);
-        else
+        else if (!unscaled)
             SDL_UpdateWindowSurfaceRects(window, &dst, 1);
     }
 

@@ -435,6 +435,58 @@ CacheKey pictureOf(CacheKey k) {
 
 int scaleBucket(double s) { return std::max(1, static_cast<int>(std::lround(s * kBucketsPerUnit))); }
 
+// Damage boxes as disjoint boxes of whole pixels inside the screen, at most
+// `kMaxDamageBoxes`: boxes that overlap, or whose union wastes little, become
+// their union; the closest pairs merge while there are too many. Damage over
+// most of the screen is the whole screen.
+constexpr size_t kMaxDamageBoxes = 4;
+constexpr double kMergeSlack = 64 * 64;  // pixels a union may add for one box fewer
+std::vector<Rect> mergedDamage(const std::vector<Rect>& boxes) {
+    const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
+    std::vector<Rect> out;
+    for (const Rect& b : boxes) {
+        if (!b.intersects(screen) || !std::isfinite(b.x + b.y + b.w + b.h)) continue;
+        double x0 = std::max(0.0, std::floor(b.x) - 1), y0 = std::max(0.0, std::floor(b.y) - 1);
+        double x1 = std::min(screen.w, std::ceil(b.right()) + 1), y1 = std::min(screen.h, std::ceil(b.bottom()) + 1);
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (out.size() > 24) {  // many small changes: their bounding box
+        Rect all;
+        for (const Rect& r : out) all = all.united(r);
+        out = {all};
+    }
+    auto area = [](const Rect& r) { return r.w * r.h; };
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < out.size() && !merged; ++i)
+            for (size_t j = i + 1; j < out.size() && !merged; ++j) {
+                Rect u = out[i].united(out[j]);
+                const bool tooMany = out.size() > kMaxDamageBoxes;
+                if (overlaps(out[i], out[j]) || area(u) <= area(out[i]) + area(out[j]) + kMergeSlack || tooMany) {
+                    if (tooMany) {  // the pair whose union grows least
+                        double best = -1;
+                        for (size_t a = 0; a < out.size(); ++a)
+                            for (size_t b = a + 1; b < out.size(); ++b) {
+                                double grow = area(out[a].united(out[b])) - area(out[a]) - area(out[b]);
+                                if (best < 0 || grow < best) best = grow, i = a, j = b;
+                            }
+                        u = out[i].united(out[j]);
+                    }
+                    out[i] = u;
+                    out.erase(out.begin() + static_cast<ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+    double total = 0;
+    for (const Rect& r : out) total += area(r);
+    if (total > 0.6 * area(screen)) out = {screen};
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the renderer
@@ -464,14 +516,13 @@ struct Renderer::Impl {
     struct Motion {
         int64_t seen = 0;
         double a = 1, b = 0, c = 0, d = 1;                 // the linear part of its matrix
-        int64_t turned = -kSettleFrames;                   // frame the linear part last changed
+        int64_t turned = -kSettleFrames - 1;               // frame the linear part last changed
         uint64_t content = 0;                              // a subtree's content, as last drawn
         int64_t contentChanged = -kSettleFrames;
+        int64_t firstSeen = 0;
     };
     int nested = 0;  // inside the rasterising of a flattened subtree: motion is not tracked
-    int64_t lastMotion = -kSettleFrames;  // frame in which some node last turned or scaled
     // What the frame shows, to leave it alone when nothing changed.
-    uint64_t shownContent = 0;
     bool shownValid = false;
     std::unordered_map<const Node*, Motion> motion;
     int64_t frames = 0;
@@ -561,20 +612,23 @@ struct Renderer::Impl {
     }
     // Least recently used first, but never what the last frame showed or the
     // frame being drawn shows: a screen that needs more than the budget keeps
-    // it while it shows.
+    // it while it shows. A frame drawn again only in part shows rasters it
+    // did not paint: whatever was used since the last whole frame stays.
     void trim(size_t incoming = 0) {
         while (bytes + incoming > limit && lru.size() > 1) {
             auto it = cache.find(lru.back());
-            if (it->second.used >= frames - 1) break;
+            if (it->second.used >= std::min(frames - 1, lastWholeFrame)) break;
             erase(it);
         }
     }
     // Drops the rasters of drawings nobody holds any more, and those not shown
-    // for a while (the screen that showed them has gone).
+    // for a while (the screen that showed them has gone, as the last whole
+    // frame tells).
     void sweep() {
         for (auto it = cache.begin(); it != cache.end();) {
             auto next = std::next(it);
-            if ((it->second.owned && it->second.owner.expired()) || frames - it->second.used > kIdleFrames)
+            const bool idle = frames - it->second.used > kIdleFrames && it->second.used < lastWholeFrame;
+            if ((it->second.owned && it->second.owner.expired()) || idle)
                 erase(it);
             it = next;
         }
@@ -664,34 +718,48 @@ struct Renderer::Impl {
     }
 
     // Whether the linear part of the matrix `n` is drawn with (its scale and
-    // rotation, with its parents') has changed in the last few frames.
-    bool turning(const Node& n, const Matrix& m) {
-        if (nested) return false;
+    // rotation, with its parents') has changed in the last few frames, as
+    // the frame's measure recorded it. Only the screen's own frames track
+    // motion: a raster made alone, or a subtree flattened, is at rest.
+    bool turning(const Node& n) const {
+        if (nested || !tracking) return false;
+        auto it = motion.find(&n);
+        return it != motion.end() && frames - it->second.turned < kSettleFrames;
+    }
+    // Records what the screen's frame measures of `n`: the linear part of
+    // its matrix and what its subtree holds, noting the frames they changed.
+    const Motion& observe(const Node& n, const Matrix& m, uint64_t content) {
         auto [it, fresh] = motion.try_emplace(&n);
         Motion& mo = it->second;
         mo.seen = frames;
         if (fresh) {
             mo.a = m.a, mo.b = m.b, mo.c = m.c, mo.d = m.d;
-            return false;
+            mo.content = content;
+            mo.firstSeen = frames;
+            return mo;
         }
         if (mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d) {
             mo.a = m.a, mo.b = m.b, mo.c = m.c, mo.d = m.d;
             mo.turned = frames;
-            lastMotion = frames;
         }
-        return frames - mo.turned < kSettleFrames;
-    }
-
-    // Whether a subtree's content is what the last frame showed (a page
-    // whose inner loops stop as it starts to turn is flattened at once).
-    bool contentSteady(const Node& n, uint64_t content) {
-        Motion& mo = motion[&n];
-        mo.seen = frames;
         if (mo.content != content) {
             mo.content = content;
             mo.contentChanged = frames;
         }
-        return frames - mo.contentChanged >= 1;
+        return mo;
+    }
+    // Whether the screen's frame sees `n` for the first time.
+    bool firstSight(const Node& n) const {
+        if (nested) return false;
+        auto it = motion.find(&n);
+        return it == motion.end() || it->second.firstSeen == frames;
+    }
+
+    // Whether a subtree's content is what the last frame showed (a page
+    // whose inner loops stop as it starts to turn is flattened at once).
+    bool contentSteady(const Node& n) const {
+        auto it = motion.find(&n);
+        return it != motion.end() && frames - it->second.contentChanged >= 1;
     }
 
     // The raster of a picture (drawing or text) for a node drawn with `m`.
@@ -746,7 +814,7 @@ struct Renderer::Impl {
     CacheEntry* drawingRaster(const Node& n, const std::shared_ptr<const Drawing>& d, const Matrix& m) {
         CacheKey key{d.get(), {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
                      static_cast<int>(quality)};
-        return rasterFor(turning(n, m), std::move(key), [&](int bx, int by) { return makeDrawingRaster(d, bx, by); });
+        return rasterFor(turning(n), std::move(key), [&](int bx, int by) { return makeDrawingRaster(d, bx, by); });
     }
 
     CacheEntry* makeDrawingRaster(const std::shared_ptr<const Drawing>& d, int bx, int by) {
@@ -951,8 +1019,7 @@ struct Renderer::Impl {
         // plain copy. A moving gradient rectangle is filled in bands; the
         // first sight of a node counts as moving, as it may be a turn's first frame.
         if (singleFill(*d) && !wholePixels(m)) {
-            const bool fresh = !nested && !motion.contains(&n);
-            const bool moving = turning(n, m) || fresh;
+            const bool moving = turning(n) || firstSight(n);
             if (d->paths.front().fill.kind == Paint::Kind::Solid) {
                 drawDirect(cr, d->paths, nullptr, {}, m, alpha);
                 return;
@@ -960,7 +1027,7 @@ struct Renderer::Impl {
             if (moving && drawBands(cr, d->paths.front(), m, alpha)) return;
         }
         if (CacheEntry* e = drawingRaster(n, d, m))
-            paintRaster(cr, *e, m, alpha, turning(n, m));
+            paintRaster(cr, *e, m, alpha, turning(n));
         else
             drawDirect(cr, d->paths, d->image.get(), d->imageOrigin, m, alpha);
     }
@@ -994,7 +1061,7 @@ struct Renderer::Impl {
     CacheEntry* textRaster(const TextField& tf, const Matrix& m) {
         CacheKey key{nullptr, textKey(tf.text, tf.format), scaleBucket(std::hypot(m.a, m.b)),
                      scaleBucket(std::hypot(m.c, m.d)), static_cast<int>(quality)};
-        return rasterFor(turning(tf, m), key, [&](int bx, int by) {
+        return rasterFor(turning(tf), key, [&](int bx, int by) {
             CacheKey at = key;
             at.bx = bx;
             at.by = by;
@@ -1052,7 +1119,7 @@ struct Renderer::Impl {
     void drawText(cairo_t* cr, const TextField& tf, const Matrix& m, double alpha) {
         if (tf.text.empty()) return;
         if (CacheEntry* e = textRaster(tf, m)) {
-            paintRaster(cr, *e, m, alpha, turning(tf, m));
+            paintRaster(cr, *e, m, alpha, turning(tf));
             return;
         }
         setMatrix(cr, m);  // too large to cache: straight into the target
@@ -1212,6 +1279,54 @@ struct Renderer::Impl {
         return h;
     }
 
+    // What the screen's frames are drawn from, to draw again only where the
+    // picture changed: each drawn part in drawing order, by what it looks like
+    // (its content, device matrix, and the alphas and blends it is drawn
+    // through) and its device box, for this frame and the one shown; and the
+    // boxes of subtrees still settling from a turn.
+    struct Part {
+        uint64_t look = 0;
+        Rect box;
+    };
+    bool tracking = false;  // measuring and drawing the screen's frame (the stage and its overlay)
+    bool wholeFrames = false;      // every frame drawn whole (to check the partial ones against)
+    int64_t lastWholeFrame = 0;    // the last frame drawn whole
+    uint32_t shownBackground = 0;
+    size_t screenOccluder = 0;     // the frame's occluder, found once for all its boxes
+    std::vector<Rect> damaged;     // the boxes the last frame drew
+    Rect passBox;                  // the box being drawn of the screen's frame (empty otherwise)
+
+    // Where the frame measured differs from the one shown: the parts that
+    // differ, as they were and as they are, and what is settling. Parts
+    // are compared in order after their common beginning and end, one by
+    // one where as many remain on both sides, else all of them.
+    std::vector<Rect> damage(bool whole) {
+        const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
+        if (whole) return {screen};
+        std::vector<Rect> boxes = settling;
+        const std::vector<Part>&was = shownParts, &is = frameParts;
+        size_t head = 0, tail = 0;
+        while (head < was.size() && head < is.size() && was[head].look == is[head].look) ++head;
+        while (tail < was.size() - head && tail < is.size() - head &&
+               was[was.size() - 1 - tail].look == is[is.size() - 1 - tail].look)
+            ++tail;
+        const size_t wasEnd = was.size() - tail, isEnd = is.size() - tail;
+        if (wasEnd - head == isEnd - head) {
+            for (size_t k = head; k < isEnd; ++k)
+                if (was[k].look != is[k].look) {
+                    boxes.push_back(was[k].box);
+                    boxes.push_back(is[k].box);
+                }
+        } else {
+            for (size_t k = head; k < wasEnd; ++k) boxes.push_back(was[k].box);
+            for (size_t k = head; k < isEnd; ++k) boxes.push_back(is[k].box);
+        }
+        return mergedDamage(boxes);
+    }
+    uint64_t look = 0;      // the alphas and blends above the node being measured
+    std::vector<Part> frameParts, shownParts;
+    std::vector<Rect> settling;
+
     static constexpr uint64_t kCulled = 0x63756c6c6564ULL;
     Rect measureTarget{0, 0, double(kScreenWidth), double(kScreenHeight)};  // what the walk measures for
 
@@ -1230,6 +1345,16 @@ struct Renderer::Impl {
         uint64_t shape = contentOf(n);
         int parts = (n.drawing && !n.drawing->empty()) + hasGraphics(n) + (textOf(n) != nullptr);
         bool erases = false;
+        const bool observed = tracking && !nested;
+        const uint64_t outerLook = look;
+        if (observed) {
+            look = mix(look, bitsOf(n.alpha) ^ static_cast<uint64_t>(n.blend));
+            if (parts > 0 && drawn.intersects(measureTarget)) {
+                uint64_t h = mix(look, shape);
+                for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mix(h, bitsOf(v));
+                frameParts.push_back({h, drawn});
+            }
+        }
         for (const auto& ch : n.children()) {
             if (!ch) continue;
             size_t j = measured.size();
@@ -1259,6 +1384,13 @@ struct Renderer::Impl {
         rec.parts = parts;
         rec.erases = erases;
         rec.partsArea = partsArea;
+        if (observed) {
+            look = outerLook;
+            // Whatever turned lately is drawn again until it has settled and
+            // shows its sharp rasters.
+            if (frames - observe(n, m, shape).turned <= kSettleFrames && r.intersects(measureTarget))
+                settling.push_back(r);
+        }
     }
 
     // The box of what a subtree draws, in the space of `m`, without recording.
@@ -1282,9 +1414,7 @@ struct Renderer::Impl {
         if (rec.partsArea < 2 * rec.box.w * rec.box.h) return nullptr;
         std::shared_ptr<const Node> self = n.weak_from_this().lock();
         if (!self) return nullptr;
-        // Both are tracked every frame, so that the first frame of a turn is known as one.
-        bool moving = turning(n, m);
-        if (!contentSteady(n, rec.shape) || !moving) return nullptr;
+        if (!turning(n) || !contentSteady(n)) return nullptr;
         CacheKey key{&n, {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
                      static_cast<int>(quality)};
         key.content = rec.shape;
@@ -1345,7 +1475,7 @@ struct Renderer::Impl {
         drawMeasured(cr, n, m, alpha, own, target);
     }
     void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
-        occluder = forScreen && !nested ? findOccluder() : 0;
+        occluder = forScreen && !nested ? screenOccluder : 0;
         cursor = 0;
         targetBox = target;
         renderNode(cr, n, m, alpha, own);
@@ -1419,23 +1549,12 @@ struct Renderer::Impl {
         cairo_restore(cr);
     }
 
-    // Whether the linear part of a node's matrix moves this frame, as
-    // `turning` will find it, without recording (first sight: at rest).
-    bool wouldTurn(const Node& n, const Matrix& m) const {
-        auto it = motion.find(&n);
-        if (it == motion.end()) return false;
-        const Motion& mo = it->second;
-        return mo.a != m.a || mo.b != m.b || mo.c != m.c || mo.d != m.d || frames - mo.turned < kSettleFrames;
-    }
-
     // Whether `flattened` will draw the subtree of `rec` from one raster this
     // frame, without recording: it turns and its content is the last frame's.
     bool wouldFlatten(const Measured& rec) const {
         if (rec.parts < 2 || rec.erases || rec.node->children().empty() || rec.node->blend == BlendMode::Erase)
             return false;
-        if (rec.partsArea < 2 * rec.box.w * rec.box.h || !wouldTurn(*rec.node, rec.m)) return false;
-        auto it = motion.find(rec.node);
-        return it != motion.end() && it->second.content == rec.shape;
+        return rec.partsArea >= 2 * rec.box.w * rec.box.h && turning(*rec.node) && contentSteady(*rec.node);
     }
 
     // The drawings a frame shows without the raster it will paint them from
@@ -1479,7 +1598,7 @@ struct Renderer::Impl {
             if (singleFill(*n.drawing) && !wholePixels(rec.m)) continue;
             CacheKey key{n.drawing.get(), {}, scaleBucket(std::hypot(rec.m.a, rec.m.b)),
                          scaleBucket(std::hypot(rec.m.c, rec.m.d)), static_cast<int>(quality)};
-            std::optional<std::pair<int, int>> at = toRasterise(wouldTurn(n, rec.m), key);
+            std::optional<std::pair<int, int>> at = toRasterise(turning(n), key);
             if (!at) continue;
             key.bx = at->first;
             key.by = at->second;
@@ -1551,7 +1670,7 @@ struct Renderer::Impl {
                 !(std::abs(rec.m.determinant()) >= kMinDeterminant))
                 continue;
             const Node& n = *rec.node;
-            if (turning(n, rec.m)) continue;  // a moving picture would want a new raster every frame
+            if (turning(n)) continue;  // a moving picture would want a new raster every frame
             if (n.drawing && !n.drawing->paths.empty())
                 drawingRaster(n, n.drawing, rec.m);
             if (const TextField* t = textOf(n)) textRaster(*t, rec.m);
@@ -1600,7 +1719,11 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     Impl& im = *impl_;
     const Matrix m = Matrix::translation(-kScreenLeft, 0) * root.localMatrix();
     im.measured.clear();
+    im.frameParts.clear();
+    im.settling.clear();
+    im.look = 0;
     im.forScreen = true;
+    im.tracking = true;
     im.measure(root, m, false);
     // What the stage draws above itself (the keyboard's focus ring and key
     // hints) is measured after the stage, in its own run of records.
@@ -1613,39 +1736,56 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
         im.forScreen = true;
     }
     const bool overlayShown = im.measured.size() > overlayAt;
-    // Everything drawn leaves its mark in the root's record (content, places,
-    // visibility); with the same mark, the same background and no motion
-    // still settling, the frame already shows the picture.
-    uint64_t content = Impl::mix(im.measured.empty() ? 0 : im.measured[0].content, background);
-    content = Impl::mix(content, overlayShown ? im.measured[overlayAt].content : 0);
-    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) content = Impl::mix(content, Impl::bitsOf(v));
-    if (im.shownValid && content == im.shownContent && im.frames - im.lastMotion > kSettleFrames) {
-        im.forScreen = false;
+    // Only where the picture changed is drawn again; with no change the
+    // frame already shows it.
+    const bool whole = im.wholeFrames || !im.shownValid || background != im.shownBackground ||
+                       im.frames - im.lastWholeFrame >= kIdleFrames;
+    std::vector<Rect> damage = im.damage(whole);
+    std::swap(im.shownParts, im.frameParts);
+    if (damage.empty()) {
+        im.damaged.clear();
+        im.forScreen = im.tracking = false;
         return false;
     }
-    im.shownContent = content;
     im.shownValid = true;
-    cairo_t* cr = im.createContext(im.frame);
-    if (im.findOccluder() == 0) {  // a full-screen picture paints every pixel anyway
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
-                              (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    }
+    im.shownBackground = background;
     const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
-    im.targetBox = screen;
+    if (damage.size() == 1 && damage.front() == screen) im.lastWholeFrame = im.frames;
+    im.damaged = damage;
+    cairo_t* cr = im.createContext(im.frame);
+    im.screenOccluder = im.findOccluder();
+    Rect damaged;
+    for (const Rect& d : damage) damaged = damaged.united(d);
+    im.targetBox = damaged;
     im.prepareMissing();
-    im.drawMeasured(cr, root, m, 1.0, false, screen);
-    if (overlayShown) {
-        im.cursor = overlayAt;
-        im.targetBox = screen;
-        im.renderNode(cr, *overlay, overlayMatrix, 1.0, false);
+    for (const Rect& box : damage) {
+        cairo_save(cr);
+        if (!(box == screen)) {
+            cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+            cairo_clip(cr);
+        }
+        if (im.screenOccluder == 0) {  // a full-screen picture paints every pixel anyway
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
+                                  (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        im.passBox = box;
+        im.drawMeasured(cr, root, m, 1.0, false, box);
+        if (overlayShown) {
+            im.cursor = overlayAt;
+            im.targetBox = box;
+            im.renderNode(cr, *overlay, overlayMatrix, 1.0, false);
+        }
+        cairo_restore(cr);
     }
+    im.passBox = {};
     // What the frame hides is prepared in the time a cheap frame leaves.
     double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    im.targetBox = screen;
     if (im.occluder > 0 && spent < kFrameGoalMs) im.prepareHidden(std::min(kPrepareMs, kFrameGoalMs - spent));
-    im.forScreen = false;
+    im.forScreen = im.tracking = false;
     cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(im.frame);
@@ -1726,6 +1866,9 @@ std::vector<uint32_t> Renderer::rasterizeArgb(const Node& node, int width, int h
     cairo_surface_destroy(s);
     return out;
 }
+
+const std::vector<Rect>& Renderer::redrawnBoxes() const { return impl_->damaged; }
+void Renderer::setWholeFrames(bool whole) { impl_->wholeFrames = whole; }
 
 size_t Renderer::cacheSize() const { return impl_->cache.size(); }
 size_t Renderer::cacheBytes() const { return impl_->bytes; }

@@ -48,11 +48,17 @@ public:
     // fonts-comic-neue by default). Missing files fall back to a sans-serif face.
     void setFontDir(const std::filesystem::path& dir);
 
-    // Draws `root` (stage space) into the frame buffer. Returns false, leaving
-    // the frame as it is, when nothing drawn has changed since the last frame
-    // (pictures are immutable; code that changes an image's pixels in place
-    // bumps its `version`).
+    // Draws `root` (stage space) into the frame buffer, again only where the
+    // picture changed since the last frame. Returns false, leaving the frame
+    // as it is, when nothing drawn has changed (pictures are immutable; code
+    // that changes an image's pixels in place bumps its `version`).
     bool renderFrame(const Node& root, uint32_t background = 0xff000000);
+    // The boxes of the screen (pixels, disjoint) the last drawn frame drew
+    // again; the rest of it shows what it showed before.
+    const std::vector<Rect>& redrawnBoxes() const;
+    // Every frame drawn whole, not only where it changed (to check the
+    // partial frames against).
+    void setWholeFrames(bool whole);
     // The frame: premultiplied ARGB32, kScreenWidth x kScreenHeight, stride 4 * width.
     const uint32_t* framePixels() const;
     bool writePng(const std::filesystem::path& file) const;  // the last frame

@@ -475,7 +475,13 @@ TEST_F(RenderTest, CacheKeepsOneRasterPerDrawingAndScale) {
     size_t full = r.cacheBytes();
     r.setCacheLimit(1);
     EXPECT_EQ(r.cacheSize(), 3u);
+    // A frame drawn again only where it changed keeps what it may show; a
+    // whole one knows.
     while (stage->numChildren() > 1) stage->removeChild(stage->childAt(1));
+    render();
+    r.setCacheLimit(1);
+    EXPECT_EQ(r.cacheSize(), 3u);
+    r.setWholeFrames(true);
     render();
     render();
     r.setCacheLimit(1);
@@ -862,6 +868,107 @@ TEST_F(RenderTest, RastersMadeOnWorkersDrawTheSamePixels) {
         EXPECT_EQ(r.cacheBytes(), alone.cacheBytes());
         EXPECT_EQ(0, std::memcmp(r.framePixels(), alone.framePixels(), size_t(kScreenWidth) * kScreenHeight * 4))
             << "quality " << int(q);
+    }
+}
+
+// A frame drawn again only where the picture changed shows the very pixels
+// of the same frame drawn whole, whatever changes: places, turns that settle,
+// fading groups, texts, order, parts coming and going.
+TEST_F(RenderTest, FramesDrawnInPartShowWhatWholeFramesShow) {
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+        auto root = std::make_shared<Node>("stage");
+        Renderer whole;
+        whole.setWholeFrames(true);
+        Renderer partial;
+        whole.setQuality(q);
+        partial.setQuality(q);
+        Paint lin;
+        lin.kind = Paint::Kind::Linear;
+        lin.from = {0, 0};
+        lin.to = {120, 0};
+        lin.stops = {{0, kWhite}, {1, kBlue}};
+        std::vector<std::shared_ptr<Node>> nodes;
+        auto page = std::make_shared<Node>("page");  // turns as a whole now and then
+        page->x = 600;
+        page->y = 200;
+        for (int i = 0; i < 4; ++i) page->addChild(outlinedBox(40.0 * i, 30.0 * i, 260, 200, i % 2 ? kRed : kBlue));
+        auto group = std::make_shared<Node>("group");  // fades as one
+        for (int i = 0; i < 3; ++i) group->addChild(outlinedBox(100 + 50.0 * i, 450, 120, 120, kWhite));
+        root->addChild(shape({rectPath(0, 0, 1000, 700, lin)}, -20, 20));
+        root->addChild(page);
+        root->addChild(group);
+        for (int i = 0; i < 12; ++i) {
+            auto n = i % 3 == 0 ? box(90.0 * i, 60.0 * (i % 5), 70, 50, kRed) : outlinedBox(90.0 * i, 80.0 * (i % 4), 60, 60, kBlue);
+            root->addChild(n);
+            nodes.push_back(n);
+        }
+        auto label = std::make_shared<TextField>();
+        label->text = "0";
+        label->format.size = 30;
+        label->format.width = 120;
+        label->format.height = 40;
+        label->x = 300;
+        label->y = 300;
+        root->addChild(label);
+        uint32_t seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        for (int step = 0; step < 100; ++step) {
+            switch (next(8)) {
+                case 0: {
+                    auto& n = nodes[size_t(next(int(nodes.size())))];
+                    n->x += next(40) - 20 + 0.25;
+                    n->y += next(20) - 10;
+                    break;
+                }
+                case 1:  // a turn of a few frames, then rest
+                    for (int f = 0; f < 3; ++f) {
+                        page->rotation -= 2;
+                        page->scaleX *= 0.97;
+                        whole.renderFrame(*root);
+                        partial.renderFrame(*root);
+                    }
+                    break;
+                case 2: group->alpha = group->alpha < 1 ? 1.0 : 0.5; break;
+                case 3: label->text = std::to_string(step); break;
+                case 4: {  // two parts change places in the drawing order
+                    auto a = nodes[size_t(next(int(nodes.size())))];
+                    root->removeChild(a.get());
+                    root->addChildAt(a, size_t(next(int(root->numChildren()))));
+                    break;
+                }
+                case 5: nodes[size_t(next(int(nodes.size())))]->visible ^= true; break;
+                case 6: {
+                    auto& n = nodes[size_t(next(int(nodes.size())))];
+                    n->scaleX = n->scaleY = 0.5 + next(10) / 10.0;
+                    break;
+                }
+                default: break;  // nothing changes
+            }
+            // Compared at rest: while a picture moves, what stands in for its
+            // raster depends on what each cache holds.
+            for (int f = 0; f < 5; ++f) {
+                whole.renderFrame(*root);
+                partial.renderFrame(*root);
+            }
+            // Pixman samples a clipped picture on paths of its own, a level or
+            // two apart: a few pixels may differ that little, none by more.
+            const uint32_t* a = whole.framePixels();
+            const uint32_t* b = partial.framePixels();
+            size_t differ = 0, slightly = 0, first = 0;
+            for (size_t k = 0; k < size_t(kScreenWidth) * kScreenHeight; ++k) {
+                int worst = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(int((a[k] >> shift) & 255) - int((b[k] >> shift) & 255)));
+                slightly += worst > 0;
+                if (worst > 3 && differ++ == 0) first = k;
+            }
+            EXPECT_LT(slightly, size_t(kScreenWidth) * kScreenHeight / 1000) << "quality " << int(q) << " step " << step;
+            ASSERT_EQ(differ, 0u) << "quality " << int(q) << " step " << step << ": first at x " << first % kScreenWidth
+                                  << " y " << first / kScreenWidth;
+        }
     }
 }
 
