@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+
+// GCC and Clang vector types, compiled to SSE2 on x86-64 and NEON on ARM; the
+// scalar loops stand in wherever they are missing.
+#if defined(__GNUC__) && defined(__has_builtin) && defined(__BYTE_ORDER__)
+#if __has_builtin(__builtin_shufflevector) && __has_builtin(__builtin_convertvector) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define BM_PIXEL_VECTORS 1
+#endif
+#endif
 
 namespace eng::pixels {
 namespace {
@@ -62,6 +72,54 @@ inline uint32_t mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t
     r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
     return uint32_t(r >> 16);
 }
+
+// A colour as premultiplied as it claims: no channel above its alpha.
+inline uint32_t premultiplied(uint32_t c) {
+    const uint32_t a = c >> 24;
+    return a << 24 | std::min(c >> 16 & 255, a) << 16 | std::min(c >> 8 & 255, a) << 8 | std::min(c & 255, a);
+}
+
+#if BM_PIXEL_VECTORS
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint16_t U16x4 __attribute__((vector_size(8)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint64_t U64x2 __attribute__((vector_size(16)));
+
+// Two adjacent pixels, a channel in each 16-bit lane.
+inline U16x8 load2(const uint32_t* p) {
+    uint64_t q;
+    std::memcpy(&q, p, 8);
+    const U64x2 wide = {q, 0};
+    const U8x16 bytes = (U8x16)wide, zero = {};
+    return (U16x8)__builtin_shufflevector(bytes, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+
+inline void store2(uint32_t* p, U16x8 v) {
+    const U8x8 bytes = __builtin_convertvector(v, U8x8);
+    std::memcpy(p, &bytes, 8);
+}
+
+// x * k / 255, rounded, in every lane (x, k: 0..255).
+inline U16x8 scale2(U16x8 x, U16x8 k) {
+    const U16x8 t = x * k + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The bilinear mix of the 2 x 2 pixels at p: fx holds 7 bits of the
+// horizontal fraction, fy 8 (its low bit clear). The vertical mix keeps 9 bits
+// per channel, so the result is within a level of the full-precision mix.
+inline uint32_t mixVector(const uint32_t* p, ptrdiff_t stride, uint16_t fx, uint16_t fy) {
+    const U16x8 top = load2(p), bottom = load2(p + stride);
+    const U16x8 v = ((top << 8) + (bottom - top) * fy) >> 7;
+    const U16x4 left = __builtin_shufflevector(v, v, 0, 1, 2, 3), right = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    const U16x4 h = ((left << 7) + (right - left) * fx) >> 8;
+    const U8x8 bytes = __builtin_convertvector(__builtin_shufflevector(h, h, 0, 1, 2, 3, 0, 1, 2, 3), U8x8);
+    uint32_t out;
+    std::memcpy(&out, &bytes, 4);
+    return out;
+}
+#endif
 
 bool finite(const Matrix& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
@@ -170,6 +228,29 @@ Run solveRun(double us, double du, double vs, double dv, const Bounds& b, int cx
 
 uint32_t alphaLevel(double alpha) { return uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
 
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Steps `pixel(x, u, v)` through columns [x0, x1) in chunks, each first asking
+// for the source pixels the run reaches kAhead columns later: a turned
+// raster's samples cross source rows faster than the hardware's own
+// prefetching follows, and a paint loop waiting on memory runs at half speed.
+template <class Prefetch, class Pixel>
+inline void eachColumn(int x0, int x1, int64_t u, int64_t v, int64_t du, int64_t dv, Prefetch ahead, Pixel pixel) {
+    constexpr int kChunk = 16, kAhead = 32;
+    const int64_t au = kAhead * du, av = kAhead * dv;
+    for (int x = x0; x < x1;) {
+        const int end = std::min(x + kChunk, x1);
+        if (x + kAhead < x1) ahead(u + au, v + av);
+        for (; x < end; ++x, u += du, v += dv) pixel(x, u, v);
+    }
+}
+
 // Nearest sampling: the pixel containing (u, v), a point on a boundary
 // belonging to the pixel before it, so the samples lie in (0, side].
 void paintNearest(const Target& t, const Box& area, const Source& s, const Matrix& inv, uint32_t alpha) {
@@ -180,16 +261,16 @@ void paintNearest(const Target& t, const Box& area, const Source& s, const Matri
         Run r = solveRun((inv.a * 0.5 + inv.c * py + inv.tx) * kOneD, inv.a * kOneD,
                          (inv.b * 0.5 + inv.d * py + inv.ty) * kOneD, inv.b * kOneD, b, area.x0, area.x1);
         uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
-        int64_t u = r.u - 1, v = r.v - 1;
-        if (alpha == 255) {
-            for (int x = r.x0; x < r.x1; ++x, u += r.du, v += r.dv)
-                blend(row[x], s.pixels[ptrdiff_t(v >> kFrac) * stride + ptrdiff_t(u >> kFrac)]);
-        } else {
-            for (int x = r.x0; x < r.x1; ++x, u += r.du, v += r.dv) {
-                const uint32_t p = s.pixels[ptrdiff_t(v >> kFrac) * stride + ptrdiff_t(u >> kFrac)];
-                if (p) blend(row[x], scale(p, alpha));
-            }
-        }
+        const uint32_t* px = s.pixels;
+        auto at = [px, stride](int64_t u, int64_t v) { return px + ptrdiff_t(v >> kFrac) * stride + ptrdiff_t(u >> kFrac); };
+        auto ahead = [&at](int64_t u, int64_t v) { prefetch(at(u, v)); };
+        if (alpha == 255)
+            eachColumn(r.x0, r.x1, r.u - 1, r.v - 1, r.du, r.dv, ahead,
+                       [&](int x, int64_t u, int64_t v) { blend(row[x], *at(u, v)); });
+        else
+            eachColumn(r.x0, r.x1, r.u - 1, r.v - 1, r.du, r.dv, ahead, [&](int x, int64_t u, int64_t v) {
+                if (const uint32_t p = *at(u, v)) blend(row[x], scale(p, alpha));
+            });
     }
 }
 
@@ -208,7 +289,11 @@ void paintBilinear(const Target& t, const Box& area, const Source& s, const Matr
         const int xi = int(pu >> kFrac), yi = int(pv >> kFrac);
         const uint32_t fx = uint32_t(pu >> weightShift) & 0x7fu, fy = uint32_t(pv >> weightShift) & 0x7fu;
         const uint32_t* p = s.pixels + ptrdiff_t(yi) * stride + xi;
+#if BM_PIXEL_VECTORS
+        return mixVector(p, stride, uint16_t(fx), uint16_t(fy << 1));
+#else
         return mix(p[0], p[1], p[stride], p[stride + 1], fx << 1, fy << 1);
+#endif
     };
     auto fetchEdge = [&](int64_t u, int64_t v) {
         const int64_t pu = u - half, pv = v - half;
@@ -236,11 +321,19 @@ void paintBilinear(const Target& t, const Box& area, const Source& s, const Matr
         uint32_t* row = t.pixels + ptrdiff_t(y) * t.stride;
         int64_t u = r.u, v = r.v;
         for (int x = r.x0; x < in.x0; ++x, u += r.du, v += r.dv) put(row[x], fetchEdge(u, v));
-        if (alpha == 255) {
-            for (int x = in.x0; x < in.x1; ++x, u += r.du, v += r.dv) blend(row[x], fetch(u, v));
-        } else {
-            for (int x = in.x0; x < in.x1; ++x, u += r.du, v += r.dv) put(row[x], fetch(u, v));
-        }
+        auto ahead = [&](int64_t au, int64_t av) {
+            const uint32_t* p = s.pixels + ptrdiff_t((av - half) >> kFrac) * stride + ptrdiff_t((au - half) >> kFrac);
+            prefetch(p);
+            prefetch(p + stride);
+        };
+        if (alpha == 255)
+            eachColumn(in.x0, in.x1, u, v, r.du, r.dv, ahead,
+                       [&](int x, int64_t cu, int64_t cv) { blend(row[x], fetch(cu, cv)); });
+        else
+            eachColumn(in.x0, in.x1, u, v, r.du, r.dv, ahead,
+                       [&](int x, int64_t cu, int64_t cv) { put(row[x], fetch(cu, cv)); });
+        u += (in.x1 - in.x0) * r.du;
+        v += (in.x1 - in.x0) * r.dv;
         for (int x = in.x1; x < r.x1; ++x, u += r.du, v += r.dv) put(row[x], fetchEdge(u, v));
     }
 }
@@ -287,34 +380,49 @@ struct Ramp {
     uint32_t at(double e) const { return colours[e > 0 ? (e < last ? int(e) : last) : 0]; }
 };
 
+// Pixels [x0, x1) of a row under one colour (valid premultiplied).
 void fillSpan(uint32_t* row, int x0, int x1, uint32_t colour) {
-    if (x0 >= x1) return;
+    if (x0 >= x1 || !colour) return;
     if ((colour >> 24) == 255) {
         std::fill(row + x0, row + x1, colour);
         return;
     }
-    if (!colour) return;
     const uint32_t keep = 255 - (colour >> 24);
-    for (int x = x0; x < x1; ++x) row[x] = addSaturated(colour, scale(row[x], keep));
+    int x = x0;
+#if BM_PIXEL_VECTORS
+    const uint32_t pair[2] = {colour, colour};
+    const U16x8 c = load2(pair), k = U16x8{} + uint16_t(keep);
+    for (; x + 2 <= x1; x += 2) store2(row + x, c + scale2(load2(row + x), k));
+#endif
+    for (; x < x1; ++x) row[x] = colour + scale(row[x], keep);
 }
 
+// Pixels [x0, x1) of a row under a ramp's colours (valid premultiplied).
 void rampSpan(uint32_t* row, int x0, int x1, const Ramp& ramp) {
     if (x0 >= x1) return;
     const double e0 = ramp.at0 + ramp.step * x0, e1 = ramp.at0 + ramp.step * (x1 - 1);
     constexpr double limit = double(1 << 29);
-    if (std::fabs(e0) < limit && std::fabs(e1) < limit) {
-        // Table positions in fixed point with 32 fractional bits.
-        constexpr double unit = 4294967296.0;
-        int64_t e = std::llround(e0 * unit);
-        const int64_t de = std::llround(std::clamp(ramp.step, -limit, limit) * unit);
-        const int64_t last = ramp.last;
-        for (int x = x0; x < x1; ++x, e += de) {
-            const int64_t i = std::clamp<int64_t>(e >> 32, 0, last);
-            blend(row[x], ramp.colours[i]);
-        }
+    if (!(std::fabs(e0) < limit && std::fabs(e1) < limit)) {
+        for (int x = x0; x < x1; ++x) blend(row[x], ramp.at(ramp.at0 + ramp.step * x));
         return;
     }
-    for (int x = x0; x < x1; ++x) blend(row[x], ramp.at(ramp.at0 + ramp.step * x));
+    // Table positions in fixed point with 32 fractional bits.
+    constexpr double unit = 4294967296.0;
+    int64_t e = std::llround(e0 * unit);
+    const int64_t de = std::llround(std::clamp(ramp.step, -limit, limit) * unit);
+    const int64_t last = ramp.last;
+    auto colourAt = [&](int64_t pos) { return ramp.colours[std::clamp<int64_t>(pos >> 32, 0, last)]; };
+    int x = x0;
+#if BM_PIXEL_VECTORS
+    const U16x8 opaque = U16x8{} + uint16_t(255);
+    for (; x + 2 <= x1; x += 2, e += 2 * de) {
+        const uint32_t pair[2] = {colourAt(e), colourAt(e + de)};
+        const U16x8 c = load2(pair);
+        const U16x8 keep = opaque - __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
+        store2(row + x, c + scale2(load2(row + x), keep));
+    }
+#endif
+    for (; x < x1; ++x, e += de) blend(row[x], colourAt(e));
 }
 
 }  // namespace
@@ -386,11 +494,11 @@ void fillTransformedRect(const Target& target, const Box& clip, const Rect& box,
     // The colours with `alpha` applied; a gradient of no length is its last colour.
     const double scaleE = fill.ramp.empty() ? 0 : (double(fill.ramp.size()) - 1) / (fill.to - fill.from);
     const bool solid = fill.ramp.empty() || !std::isfinite(scaleE) || !std::isfinite(fill.from);
-    const uint32_t colour = scale(fill.ramp.empty() ? fill.colour : fill.ramp.back(), level);
+    const uint32_t colour = scale(premultiplied(fill.ramp.empty() ? fill.colour : fill.ramp.back()), level);
     std::vector<uint32_t> table;
     if (!solid) {
         table.reserve(fill.ramp.size());
-        for (uint32_t c : fill.ramp) table.push_back(scale(c, level));
+        for (uint32_t c : fill.ramp) table.push_back(scale(premultiplied(c), level));
     }
 
     // u and v, the rectangle's own coordinates, change across the target by
