@@ -6,8 +6,8 @@
 #include <cstring>
 
 // GCC and Clang vector types, compiled to SSE2 on x86-64 and NEON on ARM; the
-// scalar loops stand in wherever they are missing.
-#if defined(__GNUC__) && defined(__has_builtin) && defined(__BYTE_ORDER__)
+// scalar loops stand in wherever they are missing (or with BM_PIXEL_SCALAR).
+#if defined(__GNUC__) && defined(__has_builtin) && defined(__BYTE_ORDER__) && !defined(BM_PIXEL_SCALAR)
 #if __has_builtin(__builtin_shufflevector) && __has_builtin(__builtin_convertvector) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define BM_PIXEL_VECTORS 1
