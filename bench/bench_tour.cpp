@@ -188,7 +188,13 @@ void BM_StoryTurn(benchmark::State& state) {
                 render->add(bench_support::Clock::now() - t0);
                 cpu.ms.push_back(std::chrono::duration<double, std::milli>(cpuNow() - c0).count());
             }
-            if (render && f > 1 && std::getenv("BM_TURN_TRACE")) std::printf("  turn frame %2d render %6.2f ms\n", f, render->ms.back());
+            if (render && f > 1 && std::getenv("BM_TURN_TRACE")) {
+                std::printf("  turn frame %2d render %6.2f ms\n", f, render->ms.back());
+                // With BM_TOUR_SHOTS=<folder> as well, the turn's frames are written there as PNGs.
+                if (const char* shots = std::getenv("BM_TOUR_SHOTS"))
+                    g.rt->renderer().writePng(std::filesystem::path(shots) /
+                                              ("q" + std::to_string(quality) + "_turn_" + std::to_string(f) + ".png"));
+            }
         }
         cover->gotoAndStop(1);
         for (int i = 0; i < 6; ++i) g.rt->renderer().renderFrame(g.rt->stage());  // at rest again

@@ -31,6 +31,7 @@
 #include "behaviour.hpp"  // node.hpp needs it complete for its inline takeBehaviour
 #include "log.hpp"
 #include "node.hpp"
+#include "pixel_paint.hpp"
 
 namespace eng {
 namespace {
@@ -917,6 +918,21 @@ struct Renderer::Impl {
     void paintRaster(cairo_t* cr, const CacheEntry& e, const Matrix& m, double alpha, bool moving) {
         if (!e.surface) return;
         Matrix pm = m * scaling(1 / e.sx, 1 / e.sy) * Matrix::translation(-e.ox, -e.oy);
+        // A moving raster goes to the software painter, several times faster
+        // than pixman's general path for a turned picture.
+        pixels::Box clip;
+        if (moving) {
+            if (std::optional<pixels::Target> target = painterTarget(cr, clip)) {
+                pixels::Source src{reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(e.surface)),
+                                   cairo_image_surface_get_width(e.surface), cairo_image_surface_get_height(e.surface),
+                                   cairo_image_surface_get_stride(e.surface) / 4};
+                pixels::paintTransformed(*target, clip, src, pm, alpha,
+                                         quality == RenderQuality::Low ? pixels::Sampling::Nearest
+                                                                       : pixels::Sampling::Bilinear);
+                painted(clip);
+                return;
+            }
+        }
         setMatrix(cr, pm);
         cairo_set_source_surface(cr, e.surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), moving ? movingFilter() : filterFor(quality));
@@ -945,51 +961,42 @@ struct Renderer::Impl {
         }
     }
 
-    // The colour of a gradient at `t` (0 at its start, 1 at its end, padded beyond).
-    static Color gradientAt(const std::vector<GradientStop>& stops, double t) {
-        if (stops.empty()) return {0, 0, 0, 0};
-        if (t <= stops.front().offset) return stops.front().color;
-        for (size_t i = 1; i < stops.size(); ++i) {
-            const GradientStop &a = stops[i - 1], &b = stops[i];
-            if (t > b.offset) continue;
-            double f = b.offset > a.offset ? (t - a.offset) / (b.offset - a.offset) : 1;
-            auto mixc = [f](uint8_t u, uint8_t v) { return static_cast<uint8_t>(std::lround(u + (v - u) * f)); };
-            return {mixc(a.color.r, b.color.r), mixc(a.color.g, b.color.g), mixc(a.color.b, b.color.b),
-                    mixc(a.color.a, b.color.a)};
-        }
-        return stops.back().color;
+    // The screen's frame as the software painter's target, when `cr` draws
+    // straight into it (not into a group) within the box being drawn.
+    std::optional<pixels::Target> painterTarget(cairo_t* cr, pixels::Box& clip) const {
+        if (passBox.empty() || cairo_get_group_target(cr) != frame) return std::nullopt;
+        clip = {int(passBox.x), int(passBox.y), int(passBox.right()), int(passBox.bottom())};
+        cairo_surface_flush(frame);
+        return pixels::Target{reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(frame)), kScreenWidth,
+                              kScreenHeight, cairo_image_surface_get_stride(frame) / 4};
+    }
+    void painted(const pixels::Box& clip) {
+        cairo_surface_mark_dirty_rectangle(frame, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
     }
 
-    // A moving upright rectangle filled with a gradient along one of its
-    // sides (the shade over a turning page) drawn as bands of solid colour:
-    // a transformed gradient costs ten times a solid fill per pixel. The
-    // bands are sampled at pixel centres so that they meet without seams;
-    // thirty-two of them step by three levels of 255 in the shade.
-    bool drawBands(cairo_t* cr, const VectorPath& path, const Matrix& m, double alpha) {
+    // A moving upright rectangle of one solid colour, or of a gradient along
+    // one of its sides (the shadow and the shade of a turning page), filled
+    // by the software painter: cairo's transformed gradient costs ten times a
+    // solid fill per pixel. False where the painter cannot draw it.
+    bool fillMovingRectangle(cairo_t* cr, const VectorPath& path, const Matrix& m, double alpha) {
         const Paint& f = path.fill;
         Rect box;
-        if (f.kind != Paint::Kind::Linear || f.stops.size() < 2 || !uprightRectangle(path, box)) return false;
-        const bool across = f.from.y == f.to.y;  // bands side by side along x
-        if (!across && f.from.x != f.to.x) return false;
-        const double g0 = across ? f.from.x : f.from.y, g1 = across ? f.to.x : f.to.y;
-        const double b0 = across ? box.x : box.y, b1 = across ? box.right() : box.bottom();
-        if (g0 == g1 || !(b1 > b0)) return false;
-        const double deviceLength = (b1 - b0) * std::hypot(across ? m.a : m.c, across ? m.b : m.d);
-        const int bands = std::clamp(static_cast<int>(deviceLength / 8), 1, 32);
-        cairo_save(cr);
-        setMatrix(cr, m);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        for (int i = 0; i < bands; ++i) {
-            const double u0 = b0 + (b1 - b0) * i / bands, u1 = b0 + (b1 - b0) * (i + 1) / bands;
-            const Color c = gradientAt(f.stops, ((u0 + u1) / 2 - g0) / (g1 - g0));
-            if (across)
-                cairo_rectangle(cr, u0, box.y, u1 - u0, box.h);
-            else
-                cairo_rectangle(cr, box.x, u0, box.w, u1 - u0);
-            setSource(cr, Paint::solid(c), alpha);
-            cairo_fill(cr);
+        if (!uprightRectangle(path, box)) return false;
+        pixels::RectFill fill;
+        if (f.kind == Paint::Kind::Solid) {
+            fill = pixels::RectFill::solid(f.color);
+        } else {
+            if (f.kind != Paint::Kind::Linear || f.stops.empty()) return false;
+            const bool across = f.from.y == f.to.y;  // the colour changes along x
+            if (!across && f.from.x != f.to.x) return false;
+            fill = across ? pixels::RectFill::gradient(pixels::RectFill::Axis::X, f.from.x, f.to.x, f.stops)
+                          : pixels::RectFill::gradient(pixels::RectFill::Axis::Y, f.from.y, f.to.y, f.stops);
         }
-        cairo_restore(cr);
+        pixels::Box clip;
+        std::optional<pixels::Target> target = painterTarget(cr, clip);
+        if (!target) return false;
+        pixels::fillTransformedRect(*target, clip, box, m, fill, alpha);
+        painted(clip);
         return true;
     }
 
@@ -1016,15 +1023,15 @@ struct Renderer::Impl {
         // One straight-edged fill of a solid colour costs less to fill again
         // than to resample (the shadow under a turning page, a panel's
         // backdrop growing); only on whole pixels unscaled is its raster a
-        // plain copy. A moving gradient rectangle is filled in bands; the
+        // plain copy. A moving rectangle goes to the software painter; the
         // first sight of a node counts as moving, as it may be a turn's first frame.
         if (singleFill(*d) && !wholePixels(m)) {
             const bool moving = turning(n) || firstSight(n);
+            if (moving && fillMovingRectangle(cr, d->paths.front(), m, alpha)) return;
             if (d->paths.front().fill.kind == Paint::Kind::Solid) {
                 drawDirect(cr, d->paths, nullptr, {}, m, alpha);
                 return;
             }
-            if (moving && drawBands(cr, d->paths.front(), m, alpha)) return;
         }
         if (CacheEntry* e = drawingRaster(n, d, m))
             paintRaster(cr, *e, m, alpha, turning(n));
@@ -1162,6 +1169,7 @@ struct Renderer::Impl {
         bool plain = true;     // drawn at full alpha with the normal blend
         bool covers = false;   // its own drawing paints every pixel of the screen opaquely
         const Node* node = nullptr;
+        size_t firstPart = 0;  // the screen's parts measured before this record's own
         Matrix m;              // the node's device matrix
     };
     // In a frame, the record of the last node whose drawing hides all that is
@@ -1287,6 +1295,7 @@ struct Renderer::Impl {
     struct Part {
         uint64_t look = 0;
         Rect box;
+        size_t record = 0;  // the record whose own part it is
     };
     bool tracking = false;  // measuring and drawing the screen's frame (the stage and its overlay)
     bool wholeFrames = false;      // every frame drawn whole (to check the partial ones against)
@@ -1302,11 +1311,13 @@ struct Renderer::Impl {
     // one where as many remain on both sides, else all of them.
     std::vector<Rect> damage(bool whole) {
         const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
+        unchangedParts = 0;
         if (whole) return {screen};
         std::vector<Rect> boxes = settling;
         const std::vector<Part>&was = shownParts, &is = frameParts;
         size_t head = 0, tail = 0;
         while (head < was.size() && head < is.size() && was[head].look == is[head].look) ++head;
+        unchangedParts = head;
         while (tail < was.size() - head && tail < is.size() - head &&
                was[was.size() - 1 - tail].look == is[is.size() - 1 - tail].look)
             ++tail;
@@ -1326,6 +1337,79 @@ struct Renderer::Impl {
     uint64_t look = 0;      // the alphas and blends above the node being measured
     std::vector<Part> frameParts, shownParts;
     std::vector<Rect> settling;
+    std::vector<size_t> settlingRecords;  // their records
+    size_t unchangedParts = 0;        // the parts at the start of the frame the shown one has too
+
+    // The frame as drawn up to a record (the pages beneath a turning one):
+    // while every part before that record stays as it was, frames start from
+    // this picture instead of drawing those parts again. Taken in a frame
+    // drawn whole that follows another.
+    struct Backdrop {
+        std::vector<uint32_t> pixels;  // the screen's, or none
+        const Node* node = nullptr;    // the record it was taken before
+        size_t parts = 0;              // the parts drawn before that record
+        uint32_t background = 0;
+    } backdrop;
+    size_t backdropAt = 0;  // this frame: the record the backdrop stands in front of (0: none)
+    size_t captureAt = 0;   // this frame: the record to take the backdrop before (0: none)
+    bool lastWasWhole = false;
+
+    // Whether record `r` can be drawn over a picture of all drawn before it:
+    // nothing before it settles, and all around it is drawn part by part,
+    // not as a group or from one raster.
+    bool drawableOverBackdrop(size_t r) const {
+        if (r == 0 || r >= measured.size() || r <= screenOccluder) return false;
+        for (size_t i : settlingRecords)
+            if (i + measured[i].span <= r) return false;
+        double alpha = 1;
+        for (size_t i = 0; i < r; ++i) {
+            const Measured& around = measured[i];
+            if (i + around.span <= r) continue;
+            alpha *= std::min(1.0, around.node->alpha);
+            if (around.node->blend != BlendMode::Normal || (alpha < 1 && around.parts > 1) || wouldFlatten(around))
+                return false;
+        }
+        return true;
+    }
+    // Chooses how this frame, whose parts before `unchangedParts` are the
+    // shown frame's, uses the backdrop: starts from it, takes it, or neither.
+    void planBackdrop(bool wholeScreen, uint32_t background) {
+        backdropAt = captureAt = 0;
+        if (!backdrop.pixels.empty() && backdrop.background == background && unchangedParts >= backdrop.parts &&
+            backdrop.parts < frameParts.size()) {
+            const size_t r = frameParts[backdrop.parts].record;
+            if (measured[r].node == backdrop.node && measured[r].firstPart == backdrop.parts && drawableOverBackdrop(r)) {
+                backdropAt = r;
+                return;
+            }
+        }
+        backdrop = {};
+        if (wholeScreen && lastWasWhole && unchangedParts > 0 && unchangedParts < frameParts.size()) {
+            const size_t r = frameParts[unchangedParts].record;
+            if (measured[r].firstPart == unchangedParts && drawableOverBackdrop(r)) captureAt = r;
+        }
+    }
+    void captureBackdrop(uint32_t background) {
+        cairo_surface_flush(frame);
+        const int stride = cairo_image_surface_get_stride(frame) / 4;
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(frame));
+        backdrop.pixels.resize(size_t(kScreenWidth) * kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(&backdrop.pixels[size_t(y) * kScreenWidth], px + ptrdiff_t(y) * stride, kScreenWidth * 4);
+        backdrop.node = measured[captureAt].node;
+        backdrop.parts = measured[captureAt].firstPart;
+        backdrop.background = background;
+    }
+    void restoreBackdrop(const Rect& box) {
+        cairo_surface_flush(frame);
+        const int stride = cairo_image_surface_get_stride(frame) / 4;
+        uint32_t* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(frame));
+        const int x0 = int(box.x), y0 = int(box.y), x1 = int(box.right()), y1 = int(box.bottom());
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(px + ptrdiff_t(y) * stride + x0, &backdrop.pixels[size_t(y) * kScreenWidth + x0],
+                        size_t(x1 - x0) * 4);
+        cairo_surface_mark_dirty_rectangle(frame, x0, y0, x1 - x0, y1 - y0);
+    }
 
     static constexpr uint64_t kCulled = 0x63756c6c6564ULL;
     Rect measureTarget{0, 0, double(kScreenWidth), double(kScreenHeight)};  // what the walk measures for
@@ -1347,12 +1431,13 @@ struct Renderer::Impl {
         bool erases = false;
         const bool observed = tracking && !nested;
         const uint64_t outerLook = look;
+        const size_t firstPart = frameParts.size();
         if (observed) {
             look = mix(look, bitsOf(n.alpha) ^ static_cast<uint64_t>(n.blend));
             if (parts > 0 && drawn.intersects(measureTarget)) {
                 uint64_t h = mix(look, shape);
                 for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = mix(h, bitsOf(v));
-                frameParts.push_back({h, drawn});
+                frameParts.push_back({h, drawn, i});
             }
         }
         for (const auto& ch : n.children()) {
@@ -1388,8 +1473,11 @@ struct Renderer::Impl {
             look = outerLook;
             // Whatever turned lately is drawn again until it has settled and
             // shows its sharp rasters.
-            if (frames - observe(n, m, shape).turned <= kSettleFrames && r.intersects(measureTarget))
+            if (frames - observe(n, m, shape).turned <= kSettleFrames && r.intersects(measureTarget)) {
                 settling.push_back(r);
+                settlingRecords.push_back(i);
+            }
+            rec.firstPart = firstPart;
         }
     }
 
@@ -1475,7 +1563,7 @@ struct Renderer::Impl {
         drawMeasured(cr, n, m, alpha, own, target);
     }
     void drawMeasured(cairo_t* cr, const Node& n, const Matrix& m, double alpha, bool own, Rect target) {
-        occluder = forScreen && !nested ? screenOccluder : 0;
+        occluder = forScreen && !nested ? std::max(screenOccluder, backdropAt) : 0;
         cursor = 0;
         targetBox = target;
         renderNode(cr, n, m, alpha, own);
@@ -1497,6 +1585,7 @@ struct Renderer::Impl {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
         if (cursor >= measured.size()) return;  // the tree changed while drawing: never happens
         size_t at = cursor++;
+        if (at == captureAt && captureAt && forScreen && !nested) captureBackdrop(shownBackground);
         Measured rec = measured[at];
         struct SkipPast {  // whatever happens below, drawing goes on after this subtree
             size_t& cursor;
@@ -1663,7 +1752,7 @@ struct Renderer::Impl {
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::duration<double, std::milli>(budgetMs);
         // Nearest beneath the occluder first: the page under the shown one shows next.
-        for (size_t i = std::min(occluder, measured.size()); i-- > 0;) {
+        for (size_t i = std::min(screenOccluder, measured.size()); i-- > 0;) {
             if (bytes >= limit || Clock::now() >= until) return;
             const Measured& rec = measured[i];
             if (!rec.node || !rec.box.intersects(targetBox) || tooSmallToShow(rec.m) ||
@@ -1721,6 +1810,7 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     im.measured.clear();
     im.frameParts.clear();
     im.settling.clear();
+    im.settlingRecords.clear();
     im.look = 0;
     im.forScreen = true;
     im.tracking = true;
@@ -1741,8 +1831,8 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     const bool whole = im.wholeFrames || !im.shownValid || background != im.shownBackground ||
                        im.frames - im.lastWholeFrame >= kIdleFrames;
     std::vector<Rect> damage = im.damage(whole);
-    std::swap(im.shownParts, im.frameParts);
     if (damage.empty()) {
+        std::swap(im.shownParts, im.frameParts);
         im.damaged.clear();
         im.forScreen = im.tracking = false;
         return false;
@@ -1754,6 +1844,9 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     im.damaged = damage;
     cairo_t* cr = im.createContext(im.frame);
     im.screenOccluder = im.findOccluder();
+    const bool wholeScreen = damage.size() == 1 && damage.front() == screen;
+    im.planBackdrop(wholeScreen, background);
+    std::swap(im.shownParts, im.frameParts);
     Rect damaged;
     for (const Rect& d : damage) damaged = damaged.united(d);
     im.targetBox = damaged;
@@ -1764,7 +1857,9 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
             cairo_rectangle(cr, box.x, box.y, box.w, box.h);
             cairo_clip(cr);
         }
-        if (im.screenOccluder == 0) {  // a full-screen picture paints every pixel anyway
+        if (im.backdropAt) {
+            im.restoreBackdrop(box);
+        } else if (im.screenOccluder == 0) {  // a full-screen picture paints every pixel anyway
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
                                   (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
@@ -1781,10 +1876,12 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
         cairo_restore(cr);
     }
     im.passBox = {};
+    im.lastWasWhole = wholeScreen;
+    im.captureAt = im.backdropAt = 0;
     // What the frame hides is prepared in the time a cheap frame leaves.
     double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     im.targetBox = screen;
-    if (im.occluder > 0 && spent < kFrameGoalMs) im.prepareHidden(std::min(kPrepareMs, kFrameGoalMs - spent));
+    if (im.screenOccluder > 0 && spent < kFrameGoalMs) im.prepareHidden(std::min(kPrepareMs, kFrameGoalMs - spent));
     im.forScreen = im.tracking = false;
     cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);

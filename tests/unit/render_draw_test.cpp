@@ -972,6 +972,57 @@ TEST_F(RenderTest, FramesDrawnInPartShowWhatWholeFramesShow) {
     }
 }
 
+// While a full-screen page turns above still ones, frames start from a
+// picture of the still pages instead of drawing them again, and show what
+// frames drawn whole show; a change beneath shows at once.
+TEST_F(RenderTest, TurnsOverStillPagesShowWhatWholeFramesShow) {
+    Paint lin;
+    lin.kind = Paint::Kind::Linear;
+    lin.from = {0, 0};
+    lin.to = {double(kScreenWidth), 0};
+    lin.stops = {{0, kWhite}, {1, kBlue}};
+    auto root = std::make_shared<Node>("stage");
+    auto beneath = std::make_shared<Node>("beneath");
+    beneath->addChild(shape({rectPath(kScreenLeft, 0, kScreenWidth, kScreenHeight, lin)}));
+    for (int i = 0; i < 8; ++i) beneath->addChild(outlinedBox(150.0 * i, 90.0 * i, 120, 80, i % 2 ? kRed : kBlack));
+    auto page = std::make_shared<Node>("page");  // turns about its left edge
+    auto shadow = std::make_shared<Node>("shadow");
+    shadow->addChild(box(kScreenLeft + 14, 10, kScreenWidth, kScreenHeight, {0, 0, 0, 90}));
+    auto sheet = std::make_shared<Node>("sheet");
+    sheet->addChild(outlinedBox(kScreenLeft, 0, kScreenWidth, kScreenHeight, {250, 240, 200, 255}));
+    for (int i = 0; i < 5; ++i) sheet->addChild(outlinedBox(100 + 200.0 * i, 300, 150, 150, kRed));
+    page->addChild(shadow);
+    page->addChild(sheet);
+    root->addChild(beneath);
+    root->addChild(page);
+    Renderer whole;
+    whole.setWholeFrames(true);
+    auto compare = [&](const char* what, int frame) {
+        const uint32_t* a = whole.framePixels();
+        const uint32_t* b = r.framePixels();
+        size_t differ = 0;
+        for (size_t k = 0; k < size_t(kScreenWidth) * kScreenHeight; ++k)
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int((a[k] >> shift) & 255) - int((b[k] >> shift) & 255)) > 3) {
+                    ++differ;
+                    break;
+                }
+        EXPECT_EQ(differ, 0u) << what << " frame " << frame;
+    };
+    for (int f = 0; f <= 16; ++f) {
+        for (Node* n : {shadow.get(), sheet.get()}) {
+            n->scaleX = 1 - 0.055 * f;
+            n->rotation = -0.6 * f;
+            n->y = -2.0 * f;
+        }
+        shadow->alpha = 0.2 + 0.04 * f;
+        if (f == 10) beneath->childAt(3)->x += 40;  // beneath changes mid-turn
+        whole.renderFrame(*root);
+        r.renderFrame(*root);
+        compare("turning", f);
+    }
+}
+
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
     stage->addChild(box(0, 0, 100, 100, kRed));
     render();
