@@ -1294,7 +1294,13 @@ def props():
     s["storybook_page_shade"] = shape([{"rect": [LEFT, TOP, WIDTH, HEIGHT],
                                         "fill": {"linear": [LEFT, 0, RIGHT, 0],
                                                  "stops": [[0, "outline@0.05"], [1, "outline@0.6"]]}}])
-    s["storybook_page_shadow"] = shape([{"rect": [LEFT, TOP, WIDTH, HEIGHT], "fill": "outline@0.35"}])
+    # The shadow a turning page casts, placed 14 right and 10 down of it: only
+    # the strips beyond the page's right and bottom edges show, so only they
+    # are drawn (tucked 4 under the page, which is opaque).
+    s["storybook_page_shadow"] = shape([fill(
+        "M %d %d L %d %d L %d %d L %d %d L %d %d L %d %d Z" % (
+            RIGHT - 18, TOP, RIGHT, TOP, RIGHT, BOTTOM, LEFT, BOTTOM, LEFT, BOTTOM - 14, RIGHT - 18, BOTTOM - 14),
+        "outline@0.35", None)])
     # the shade over a turning page and its shadow on the page beneath share
     # the sheet's origin on the spine
     s["storybook_page_shade_sheet"] = {"children": [inst("storybook_page_shade", -LEFT, -HEIGHT / 2)]}

@@ -1340,19 +1340,20 @@ struct Renderer::Impl {
     std::vector<size_t> settlingRecords;  // their records
     size_t unchangedParts = 0;        // the parts at the start of the frame the shown one has too
 
-    // The frame as drawn up to a record (the pages beneath a turning one):
-    // while every part before that record stays as it was, frames start from
-    // this picture instead of drawing those parts again. Taken in a frame
-    // drawn whole that follows another.
+    // The frame as drawn up to a part (the pages beneath a turning one):
+    // while every part before it stays as it was, frames start from this
+    // picture instead of drawing those parts again. Taken from a frame drawn
+    // whole, or made in a cheap frame of what a full-screen picture hides.
     struct Backdrop {
-        std::vector<uint32_t> pixels;  // the screen's, or none
-        const Node* node = nullptr;    // the record it was taken before
-        size_t parts = 0;              // the parts drawn before that record
+        std::vector<uint32_t> pixels;  // the screen's (kept while in use)
+        bool valid = false;
+        size_t parts = 0;              // the parts it shows
         uint32_t background = 0;
+        int64_t used = 0;              // the frame it was last taken, made or used
     } backdrop;
-    size_t backdropAt = 0;  // this frame: the record the backdrop stands in front of (0: none)
+    size_t backdropAt = 0;  // this frame: the record drawn first over the backdrop (0: none)
+    size_t drawBefore = SIZE_MAX;  // drawing stops at this record (making the backdrop)
     size_t captureAt = 0;   // this frame: the record to take the backdrop before (0: none)
-    bool lastWasWhole = false;
 
     // Whether record `r` can be drawn over a picture of all drawn before it:
     // nothing before it settles, and all around it is drawn part by part,
@@ -1371,34 +1372,80 @@ struct Renderer::Impl {
         }
         return true;
     }
+    // The record whose own part is part `p`, drawn first after parts [0, p), or 0.
+    size_t recordOfPart(size_t p) const {
+        if (p >= frameParts.size()) return 0;
+        const size_t r = frameParts[p].record;
+        return measured[r].firstPart == p ? r : 0;
+    }
     // Chooses how this frame, whose parts before `unchangedParts` are the
     // shown frame's, uses the backdrop: starts from it, takes it, or neither.
     void planBackdrop(bool wholeScreen, uint32_t background) {
         backdropAt = captureAt = 0;
-        if (!backdrop.pixels.empty() && backdrop.background == background && unchangedParts >= backdrop.parts &&
-            backdrop.parts < frameParts.size()) {
-            const size_t r = frameParts[backdrop.parts].record;
-            if (measured[r].node == backdrop.node && measured[r].firstPart == backdrop.parts && drawableOverBackdrop(r)) {
+        if (backdrop.valid && (backdrop.background != background || unchangedParts < backdrop.parts))
+            backdrop.valid = false;
+        if (backdrop.valid) {
+            const size_t r = recordOfPart(backdrop.parts);
+            if (drawableOverBackdrop(r)) {
                 backdropAt = r;
+                backdrop.used = frames;
                 return;
             }
         }
-        backdrop = {};
-        if (wholeScreen && lastWasWhole && unchangedParts > 0 && unchangedParts < frameParts.size()) {
-            const size_t r = frameParts[unchangedParts].record;
-            if (measured[r].firstPart == unchangedParts && drawableOverBackdrop(r)) captureAt = r;
+        if (wholeScreen && unchangedParts > 0) {
+            const size_t r = recordOfPart(unchangedParts);
+            if (drawableOverBackdrop(r)) captureAt = r;
         }
+        if (!backdrop.valid && !captureAt && frames - backdrop.used > kIdleFrames) backdrop = {};
+    }
+    std::vector<uint32_t>& backdropPixels() {
+        backdrop.pixels.resize(size_t(kScreenWidth) * kScreenHeight);
+        return backdrop.pixels;
     }
     void captureBackdrop(uint32_t background) {
         cairo_surface_flush(frame);
         const int stride = cairo_image_surface_get_stride(frame) / 4;
         const uint32_t* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(frame));
-        backdrop.pixels.resize(size_t(kScreenWidth) * kScreenHeight);
+        std::vector<uint32_t>& to = backdropPixels();
         for (int y = 0; y < kScreenHeight; ++y)
-            std::memcpy(&backdrop.pixels[size_t(y) * kScreenWidth], px + ptrdiff_t(y) * stride, kScreenWidth * 4);
-        backdrop.node = measured[captureAt].node;
+            std::memcpy(&to[size_t(y) * kScreenWidth], px + ptrdiff_t(y) * stride, kScreenWidth * 4);
+        backdrop.valid = true;
         backdrop.parts = measured[captureAt].firstPart;
         backdrop.background = background;
+        backdrop.used = frames;
+    }
+    // Draws what the screen's occluder hides (the page beneath the one shown)
+    // into the backdrop while nothing moves, so that the first frame of a
+    // turn starts from it.
+    void makeHiddenBackdrop(const Node& root, const Matrix& m, uint32_t background) {
+        const size_t parts = measured[screenOccluder].firstPart;
+        if ((backdrop.valid && backdrop.parts == parts) || parts == 0 || !settlingRecords.empty()) return;
+        std::vector<uint32_t>& to = backdropPixels();
+        cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(to.data()),
+                                                                 CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight,
+                                                                 kScreenWidth * 4);
+        cairo_t* cr = createContext(s);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
+                              (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        const size_t shownOccluder = screenOccluder;
+        occluder = 0;
+        cursor = 0;
+        targetBox = {0, 0, double(kScreenWidth), double(kScreenHeight)};
+        drawBefore = shownOccluder;
+        renderNode(cr, root, m, 1.0, false);
+        drawBefore = SIZE_MAX;
+        occluder = shownOccluder;
+        const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_finish(s);
+        cairo_surface_destroy(s);
+        backdrop.valid = drawn;
+        backdrop.parts = parts;
+        backdrop.background = background;
+        backdrop.used = frames;
     }
     void restoreBackdrop(const Rect& box) {
         cairo_surface_flush(frame);
@@ -1585,6 +1632,7 @@ struct Renderer::Impl {
         if (!own && (!n.visible || !(n.alpha > 0))) return;
         if (cursor >= measured.size()) return;  // the tree changed while drawing: never happens
         size_t at = cursor++;
+        if (at >= drawBefore) return;
         if (at == captureAt && captureAt && forScreen && !nested) captureBackdrop(shownBackground);
         Measured rec = measured[at];
         struct SkipPast {  // whatever happens below, drawing goes on after this subtree
@@ -1746,24 +1794,40 @@ struct Renderer::Impl {
 
     // Rasterises pictures hidden beneath the occluder (the page under the
     // one shown, the screen beneath a story) until `budgetMs` is spent or
-    // the cache is full (nothing is evicted for them), so that they show without a cold frame when the
-    // picture above them goes.
-    void prepareHidden(double budgetMs) {
+    // the cache is full (nothing is evicted for them), so that they show
+    // without a cold frame when the picture above them goes. True when every
+    // one of them has its raster.
+    bool prepareHidden(double budgetMs) {
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::duration<double, std::milli>(budgetMs);
+        bool complete = true;
         // Nearest beneath the occluder first: the page under the shown one shows next.
         for (size_t i = std::min(screenOccluder, measured.size()); i-- > 0;) {
-            if (bytes >= limit || Clock::now() >= until) return;
             const Measured& rec = measured[i];
             if (!rec.node || !rec.box.intersects(targetBox) || tooSmallToShow(rec.m) ||
                 !(std::abs(rec.m.determinant()) >= kMinDeterminant))
                 continue;
             const Node& n = *rec.node;
-            if (turning(n)) continue;  // a moving picture would want a new raster every frame
-            if (n.drawing && !n.drawing->paths.empty())
-                drawingRaster(n, n.drawing, rec.m);
-            if (const TextField* t = textOf(n)) textRaster(*t, rec.m);
+            if (turning(n)) {  // a moving picture would want a new raster every frame
+                complete = false;
+                continue;
+            }
+            const int bx = scaleBucket(std::hypot(rec.m.a, rec.m.b)), by = scaleBucket(std::hypot(rec.m.c, rec.m.d));
+            const bool drawing = n.drawing && !n.drawing->paths.empty() && !(singleFill(*n.drawing) && !wholePixels(rec.m));
+            const TextField* t = textOf(n);
+            // Found rasters count as used: what the frame hides stays cached.
+            const bool missing = (drawing && !find({n.drawing.get(), {}, bx, by, int(quality)})) ||
+                                 (t && !find({nullptr, textKey(t->text, t->format), bx, by, int(quality)}));
+            if (!missing) continue;
+            if (bytes >= limit || Clock::now() >= until) return false;
+            RasterPlan plan;
+            if (drawing && planRaster(localExtents(n.drawing), bx, by, plan) &&
+                bytes + size_t(plan.w) * size_t(plan.h) * 4 > limit)
+                return false;  // it would push out another
+            if (drawing && !drawingRaster(n, n.drawing, rec.m)) complete = false;  // too large to cache
+            if (t) textRaster(*t, rec.m);
         }
+        return complete;
     }
 
     // Renders `n` into a new transparent surface of the given size.
@@ -1876,12 +1940,14 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
         cairo_restore(cr);
     }
     im.passBox = {};
-    im.lastWasWhole = wholeScreen;
     im.captureAt = im.backdropAt = 0;
     // What the frame hides is prepared in the time a cheap frame leaves.
     double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     im.targetBox = screen;
-    if (im.screenOccluder > 0 && spent < kFrameGoalMs) im.prepareHidden(std::min(kPrepareMs, kFrameGoalMs - spent));
+    if (im.screenOccluder > 0 && spent < kFrameGoalMs && im.prepareHidden(std::min(kPrepareMs, kFrameGoalMs - spent))) {
+        spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (spent < kFrameGoalMs / 2) im.makeHiddenBackdrop(root, m, background);
+    }
     im.forScreen = im.tracking = false;
     cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);

@@ -973,8 +973,9 @@ TEST_F(RenderTest, FramesDrawnInPartShowWhatWholeFramesShow) {
 }
 
 // While a full-screen page turns above still ones, frames start from a
-// picture of the still pages instead of drawing them again, and show what
-// frames drawn whole show; a change beneath shows at once.
+// picture of the still pages (taken in a whole frame, or made ahead while
+// the page hid them) instead of drawing them again, and show what frames
+// drawn whole show; a change beneath shows at once.
 TEST_F(RenderTest, TurnsOverStillPagesShowWhatWholeFramesShow) {
     Paint lin;
     lin.kind = Paint::Kind::Linear;
@@ -1009,6 +1010,17 @@ TEST_F(RenderTest, TurnsOverStillPagesShowWhatWholeFramesShow) {
                 }
         EXPECT_EQ(differ, 0u) << what << " frame " << frame;
     };
+    // At rest the page hides all beneath it (cheap frames may picture that
+    // ahead of the turn), while a ticker above it moves and a part beneath changes.
+    auto ticker = box(0, 700, 20, 20, kRed);
+    root->addChild(ticker);
+    for (int f = 0; f < 6; ++f) {
+        ticker->x = 10.0 * f;
+        if (f == 3) beneath->childAt(5)->y += 30;
+        whole.renderFrame(*root);
+        r.renderFrame(*root);
+        compare("at rest", f);
+    }
     for (int f = 0; f <= 16; ++f) {
         for (Node* n : {shadow.get(), sheet.get()}) {
             n->scaleX = 1 - 0.055 * f;
