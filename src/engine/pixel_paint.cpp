@@ -444,6 +444,9 @@ RectFill RectFill::gradient(Axis axis, double from, double to, const std::vector
     f.from = from;
     f.to = to;
     if (stops.empty()) return f;
+    const Color &first = stops.front().color, &last = stops.back().color;
+    auto mean = [](uint8_t p, uint8_t q) { return uint8_t((p + q + 1) / 2); };
+    f.colour = premultiply({mean(first.r, last.r), mean(first.g, last.g), mean(first.b, last.b), mean(first.a, last.a)});
     entries = std::max(entries, 2);
     f.ramp.resize(size_t(entries));
     for (int i = 0; i < entries; ++i) {
@@ -491,10 +494,10 @@ void fillTransformedRect(const Target& target, const Box& clip, const Rect& box,
     const Box area = visibleArea(target, clip, toTarget.applyBounds(box));
     if (area.x0 >= area.x1 || area.y0 >= area.y1) return;
 
-    // The colours with `alpha` applied; a gradient of no length is its last colour.
+    // The colours with `alpha` applied; a gradient of no length is `colour`.
     const double scaleE = fill.ramp.empty() ? 0 : (double(fill.ramp.size()) - 1) / (fill.to - fill.from);
     const bool solid = fill.ramp.empty() || !std::isfinite(scaleE) || !std::isfinite(fill.from);
-    const uint32_t colour = scale(premultiplied(fill.ramp.empty() ? fill.colour : fill.ramp.back()), level);
+    const uint32_t colour = scale(premultiplied(fill.colour), level);
     std::vector<uint32_t> table;
     if (!solid) {
         table.reserve(fill.ramp.size());
