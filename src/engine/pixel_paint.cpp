@@ -286,13 +286,12 @@ void paintBilinear(const Target& t, const Box& area, const Source& s, const Matr
     const ptrdiff_t stride = s.stride;
     auto fetch = [&](int64_t u, int64_t v) {
         const int64_t pu = u - half, pv = v - half;
-        const int xi = int(pu >> kFrac), yi = int(pv >> kFrac);
-        const uint32_t fx = uint32_t(pu >> weightShift) & 0x7fu, fy = uint32_t(pv >> weightShift) & 0x7fu;
-        const uint32_t* p = s.pixels + ptrdiff_t(yi) * stride + xi;
+        const uint32_t* p = s.pixels + ptrdiff_t(pv >> kFrac) * stride + ptrdiff_t(pu >> kFrac);
+        const uint32_t fx = uint32_t(pu >> weightShift) & 0x7fu, fy = uint32_t(pv >> (weightShift - 1)) & 0xfeu;
 #if BM_PIXEL_VECTORS
-        return mixVector(p, stride, uint16_t(fx), uint16_t(fy << 1));
+        return mixVector(p, stride, uint16_t(fx), uint16_t(fy));
 #else
-        return mix(p[0], p[1], p[stride], p[stride + 1], fx << 1, fy << 1);
+        return mix(p[0], p[1], p[stride], p[stride + 1], fx << 1, fy);
 #endif
     };
     auto fetchEdge = [&](int64_t u, int64_t v) {
