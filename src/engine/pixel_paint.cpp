@@ -242,7 +242,7 @@ inline void prefetch(const void* p) {
 // prefetching follows, and a paint loop waiting on memory runs at half speed.
 template <class Prefetch, class Pixel>
 inline void eachColumn(int x0, int x1, int64_t u, int64_t v, int64_t du, int64_t dv, Prefetch ahead, Pixel pixel) {
-    constexpr int kChunk = 16, kAhead = 32;
+    constexpr int kChunk = 16, kAhead = 64;
     const int64_t au = kAhead * du, av = kAhead * dv;
     for (int x = x0; x < x1;) {
         const int end = std::min(x + kChunk, x1);
