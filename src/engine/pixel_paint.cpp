@@ -242,7 +242,7 @@ inline void prefetch(const void* p) {
 // prefetching follows, and a paint loop waiting on memory runs at half speed.
 template <class Prefetch, class Pixel>
 inline void eachColumn(int x0, int x1, int64_t u, int64_t v, int64_t du, int64_t dv, Prefetch ahead, Pixel pixel) {
-    constexpr int kChunk = 16, kAhead = 32;
+    constexpr int kChunk = 16, kAhead = 64;
     const int64_t au = kAhead * du, av = kAhead * dv;
     for (int x = x0; x < x1;) {
         const int end = std::min(x + kChunk, x1);
@@ -286,13 +286,12 @@ void paintBilinear(const Target& t, const Box& area, const Source& s, const Matr
     const ptrdiff_t stride = s.stride;
     auto fetch = [&](int64_t u, int64_t v) {
         const int64_t pu = u - half, pv = v - half;
-        const int xi = int(pu >> kFrac), yi = int(pv >> kFrac);
-        const uint32_t fx = uint32_t(pu >> weightShift) & 0x7fu, fy = uint32_t(pv >> weightShift) & 0x7fu;
-        const uint32_t* p = s.pixels + ptrdiff_t(yi) * stride + xi;
+        const uint32_t* p = s.pixels + ptrdiff_t(pv >> kFrac) * stride + ptrdiff_t(pu >> kFrac);
+        const uint32_t fx = uint32_t(pu >> weightShift) & 0x7fu, fy = uint32_t(pv >> (weightShift - 1)) & 0xfeu;
 #if BM_PIXEL_VECTORS
-        return mixVector(p, stride, uint16_t(fx), uint16_t(fy << 1));
+        return mixVector(p, stride, uint16_t(fx), uint16_t(fy));
 #else
-        return mix(p[0], p[1], p[stride], p[stride + 1], fx << 1, fy << 1);
+        return mix(p[0], p[1], p[stride], p[stride + 1], fx << 1, fy);
 #endif
     };
     auto fetchEdge = [&](int64_t u, int64_t v) {
@@ -444,6 +443,9 @@ RectFill RectFill::gradient(Axis axis, double from, double to, const std::vector
     f.from = from;
     f.to = to;
     if (stops.empty()) return f;
+    const Color &first = stops.front().color, &last = stops.back().color;
+    auto mean = [](uint8_t p, uint8_t q) { return uint8_t((p + q + 1) / 2); };
+    f.colour = premultiply({mean(first.r, last.r), mean(first.g, last.g), mean(first.b, last.b), mean(first.a, last.a)});
     entries = std::max(entries, 2);
     f.ramp.resize(size_t(entries));
     for (int i = 0; i < entries; ++i) {
@@ -491,10 +493,10 @@ void fillTransformedRect(const Target& target, const Box& clip, const Rect& box,
     const Box area = visibleArea(target, clip, toTarget.applyBounds(box));
     if (area.x0 >= area.x1 || area.y0 >= area.y1) return;
 
-    // The colours with `alpha` applied; a gradient of no length is its last colour.
+    // The colours with `alpha` applied; a gradient of no length is `colour`.
     const double scaleE = fill.ramp.empty() ? 0 : (double(fill.ramp.size()) - 1) / (fill.to - fill.from);
     const bool solid = fill.ramp.empty() || !std::isfinite(scaleE) || !std::isfinite(fill.from);
-    const uint32_t colour = scale(premultiplied(fill.ramp.empty() ? fill.colour : fill.ramp.back()), level);
+    const uint32_t colour = scale(premultiplied(fill.colour), level);
     std::vector<uint32_t> table;
     if (!solid) {
         table.reserve(fill.ramp.size());

@@ -49,14 +49,15 @@ void paintTransformed(const Target& target, const Box& clip, const Source& src, 
 // at `from` and `ramp.back()` at `to`, padded beyond both ends.
 struct RectFill {
     enum class Axis { X, Y };
-    uint32_t colour = 0;          // premultiplied ARGB32, used when `ramp` is empty
+    uint32_t colour = 0;          // premultiplied ARGB32: the fill when `ramp` is empty or `from == to`
     std::vector<uint32_t> ramp;   // premultiplied ARGB32
     Axis axis = Axis::X;
     double from = 0, to = 1;
 
     static RectFill solid(Color c);
     // The gradient through `stops` (interpolated unpremultiplied, like cairo's
-    // linear gradients) in `entries` colours. `from == to` fills with the last stop.
+    // linear gradients) in `entries` colours. `from == to` fills with the mean
+    // of the first and last stops, as cairo does.
     static RectFill gradient(Axis axis, double from, double to, const std::vector<GradientStop>& stops,
                              int entries = 256);
 };

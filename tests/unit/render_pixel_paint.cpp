@@ -223,6 +223,7 @@ TEST(PixelPaint, RectanglesMatchCairo) {
         {"translucent", {30, 20, 10, 100}, {}, true, 0, 0},
         {"shade along x", {}, shade, true, 10, 90},
         {"shade along y, reversed", {}, shade, false, 55, 5},
+        {"shade of no length", {}, shade, true, 40, 40},
     };
     for (const Case& c : panelPlacements()) {
         const std::vector<bool> edge = edgePixels(kPanel, c.m, 160, 120);
