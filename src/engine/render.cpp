@@ -6,6 +6,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -50,6 +53,18 @@ constexpr double kFrameGoalMs = 6;                 // a frame cheaper than this 
 constexpr double kPrepareMs = 4;                   // for at most this long
 constexpr double kMinParallelPixels = 150000;      // fewer missing raster pixels are made on the game thread
 constexpr double kRowsPixels = 250000;             // a raster larger than this is shared out in bands of rows
+constexpr int kMaxDeferred = 3;                    // frames in a row a frame may wait for its rasters
+
+// The processor cores this process may run on (its affinity, where the
+// system tells it).
+int availableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -528,7 +543,7 @@ struct Renderer::Impl {
     std::unordered_map<const Node*, Motion> motion;
     int64_t frames = 0;
     // Threads beside the game thread that rasterise a frame's missing pictures.
-    int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
+    int workers = std::clamp(availableCores() - 1, 0, 3);
 
     Impl() {
 #ifdef __GLIBC__
@@ -1299,6 +1314,8 @@ struct Renderer::Impl {
     };
     bool tracking = false;  // measuring and drawing the screen's frame (the stage and its overlay)
     bool wholeFrames = false;      // every frame drawn whole (to check the partial ones against)
+    double frameBudgetMs = 0;      // the longest a frame makes missing rasters alone (0: no limit)
+    int deferred = 0;              // frames in a row that left the last one showing for that
     int64_t lastWholeFrame = 0;    // the last frame drawn whole
     uint32_t shownBackground = 0;
     size_t screenOccluder = 0;     // the frame's occluder, found once for all its boxes
@@ -1701,8 +1718,12 @@ struct Renderer::Impl {
     // from the cache: the same rasters the game thread would make, in a
     // fraction of the time. Texts stay on the game thread (their fonts'
     // state is shared).
-    void prepareMissing() {
-        if (workers <= 0) return;
+    // True when the frame may be drawn: with a frame budget and no workers,
+    // the missing rasters are made here one by one until the budget is
+    // spent, and false says some are left for the next frame.
+    bool prepareMissing(double budgetMs) {
+        const auto started = std::chrono::steady_clock::now();
+        if (workers <= 0 && !(budgetMs > 0)) return true;
         struct Job {
             std::shared_ptr<const Drawing> drawing;
             CacheKey key;
@@ -1745,7 +1766,16 @@ struct Renderer::Impl {
             pixels += double(job.plan.w) * job.plan.h;
             jobs.push_back(std::move(job));
         }
-        if (pixels < kMinParallelPixels) return;  // cheaper made in place
+        if (pixels < kMinParallelPixels) return true;  // cheaper made in place
+        if (workers <= 0) {
+            for (Job& j : jobs) {
+                if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() >=
+                    budgetMs)
+                    return false;
+                makeDrawingRaster(j.drawing, j.key.bx, j.key.by);
+            }
+            return true;
+        }
         trim(static_cast<size_t>(pixels) * 4);  // room first, as making them one by one would
         std::vector<Rows> rows;
         for (size_t k = 0; k < jobs.size(); ++k) {
@@ -1790,6 +1820,7 @@ struct Renderer::Impl {
             e.owner = j.drawing;
             insert(std::move(j.key), std::move(e));
         }
+        return true;
     }
 
     // Rasterises pictures hidden beneath the occluder (the page under the
@@ -1905,16 +1936,26 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     im.shownBackground = background;
     const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
     if (damage.size() == 1 && damage.front() == screen) im.lastWholeFrame = im.frames;
+    // A screen's first frame on a single core makes its rasters over as
+    // many frames as the budget asks, showing the last frame meanwhile.
+    {
+        Rect damaged;
+        for (const Rect& d : damage) damaged = damaged.united(d);
+        im.targetBox = damaged;
+        if (!im.prepareMissing(im.frameBudgetMs) && im.shownValid && im.deferred < kMaxDeferred) {
+            ++im.deferred;
+            im.damaged.clear();
+            im.forScreen = im.tracking = false;
+            return false;
+        }
+        im.deferred = 0;
+    }
     im.damaged = damage;
     cairo_t* cr = im.createContext(im.frame);
     im.screenOccluder = im.findOccluder();
     const bool wholeScreen = damage.size() == 1 && damage.front() == screen;
     im.planBackdrop(wholeScreen, background);
     std::swap(im.shownParts, im.frameParts);
-    Rect damaged;
-    for (const Rect& d : damage) damaged = damaged.united(d);
-    im.targetBox = damaged;
-    im.prepareMissing();
     for (const Rect& box : damage) {
         cairo_save(cr);
         if (!(box == screen)) {
@@ -2032,6 +2073,7 @@ std::vector<uint32_t> Renderer::rasterizeArgb(const Node& node, int width, int h
 
 const std::vector<Rect>& Renderer::redrawnBoxes() const { return impl_->damaged; }
 void Renderer::setWholeFrames(bool whole) { impl_->wholeFrames = whole; }
+void Renderer::setFrameBudget(double ms) { impl_->frameBudgetMs = std::isfinite(ms) ? std::max(0.0, ms) : 0.0; }
 
 size_t Renderer::cacheSize() const { return impl_->cache.size(); }
 size_t Renderer::cacheBytes() const { return impl_->bytes; }

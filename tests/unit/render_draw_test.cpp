@@ -1035,6 +1035,39 @@ TEST_F(RenderTest, TurnsOverStillPagesShowWhatWholeFramesShow) {
     }
 }
 
+// With a frame budget and no workers, a frame that lacks more rasters than
+// the budget allows leaves the last frame showing while it makes them, for
+// at most three frames in a row; without a budget every frame is drawn.
+TEST_F(RenderTest, AFrameBudgetSpreadsAColdFrameOverAFewFrames) {
+    r.setWorkers(0);
+    stage->addChild(box(0, 0, 10, 10, kBlue));
+    EXPECT_TRUE(r.renderFrame(*stage));
+    r.setFrameBudget(1e-6);  // one raster a frame at most
+    auto screen = std::make_shared<Node>("screen");
+    for (int i = 0; i < 6; ++i) {
+        VectorPath hill;
+        hill.ops = {{PathOp::Kind::Move, {{0, 600}}}, {PathOp::Kind::Cubic, {{300, 0}, {700, 100}, {1100, 600}}},
+                    {PathOp::Kind::Close, {}}};
+        hill.fill = Paint::solid(i % 2 ? kRed : kWhite);
+        hill.stroke = Paint::solid(kBlack);
+        hill.strokeWidth = 3 + i;
+        screen->addChild(shape({hill}, 10.0 * i, 20.0 * i));
+    }
+    stage->addChild(screen);
+    int waited = 0;
+    while (!r.renderFrame(*stage)) {
+        ++waited;
+        EXPECT_TRUE(isColour(300, 400, kBlack)) << "the last frame shows while rasters are made";
+    }
+    EXPECT_GE(waited, 1);
+    EXPECT_LE(waited, 3);
+    EXPECT_FALSE(isColour(300, 400, kBlack));
+    Renderer plain;  // no budget: drawn at once
+    plain.setWorkers(0);
+    EXPECT_TRUE(plain.renderFrame(*stage));
+    EXPECT_EQ(0, std::memcmp(r.framePixels(), plain.framePixels(), size_t(kScreenWidth) * kScreenHeight * 4));
+}
+
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
     stage->addChild(box(0, 0, 100, 100, kRed));
     render();
