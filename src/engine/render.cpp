@@ -66,6 +66,15 @@ int availableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// Paints the whole clip of `cr` with an ARGB colour.
+void fillBackground(cairo_t* cr, uint32_t argb) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xff) / 255.0, ((argb >> 8) & 0xff) / 255.0, (argb & 0xff) / 255.0,
+                          ((argb >> 24) & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
     cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -475,27 +484,34 @@ std::vector<Rect> mergedDamage(const std::vector<Rect>& boxes) {
     auto overlaps = [](const Rect& a, const Rect& b) {
         return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
     };
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < out.size() && !merged; ++i)
-            for (size_t j = i + 1; j < out.size() && !merged; ++j) {
-                Rect u = out[i].united(out[j]);
-                const bool tooMany = out.size() > kMaxDamageBoxes;
-                if (overlaps(out[i], out[j]) || area(u) <= area(out[i]) + area(out[j]) + kMergeSlack || tooMany) {
-                    if (tooMany) {  // the pair whose union grows least
-                        double best = -1;
-                        for (size_t a = 0; a < out.size(); ++a)
-                            for (size_t b = a + 1; b < out.size(); ++b) {
-                                double grow = area(out[a].united(out[b])) - area(out[a]) - area(out[b]);
-                                if (best < 0 || grow < best) best = grow, i = a, j = b;
-                            }
-                        u = out[i].united(out[j]);
+    auto mergeAt = [&out](size_t i, size_t j) {
+        out[i] = out[i].united(out[j]);
+        out.erase(out.begin() + static_cast<ptrdiff_t>(j));
+    };
+    while (true) {
+        // Boxes that overlap, or whose union wastes little, become one until none do.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < out.size() && !merged; ++i)
+                for (size_t j = i + 1; j < out.size() && !merged; ++j)
+                    if (overlaps(out[i], out[j]) ||
+                        area(out[i].united(out[j])) <= area(out[i]) + area(out[j]) + kMergeSlack) {
+                        mergeAt(i, j);
+                        merged = true;
                     }
-                    out[i] = u;
-                    out.erase(out.begin() + static_cast<ptrdiff_t>(j));
-                    merged = true;
+        }
+        if (out.size() <= kMaxDamageBoxes) break;
+        // Too many: the pair whose union grows least.
+        size_t bi = 0, bj = 1;
+        double best = -1;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (size_t j = i + 1; j < out.size(); ++j)
+                if (double grow = area(out[i].united(out[j])) - area(out[i]) - area(out[j]); best < 0 || grow < best) {
+                    best = grow;
+                    bi = i;
+                    bj = j;
                 }
-            }
+        mergeAt(bi, bj);
     }
     double total = 0;
     for (const Rect& r : out) total += area(r);
@@ -1442,11 +1458,7 @@ struct Renderer::Impl {
                                                                  CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight,
                                                                  kScreenWidth * 4);
         cairo_t* cr = createContext(s);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
-                              (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        fillBackground(cr, background);
         const size_t shownOccluder = screenOccluder;
         occluder = 0;
         cursor = 0;
@@ -1965,11 +1977,7 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
         if (im.backdropAt) {
             im.restoreBackdrop(box);
         } else if (im.screenOccluder == 0) {  // a full-screen picture paints every pixel anyway
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgba(cr, ((background >> 16) & 0xff) / 255.0, ((background >> 8) & 0xff) / 255.0,
-                                  (background & 0xff) / 255.0, ((background >> 24) & 0xff) / 255.0);
-            cairo_paint(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            fillBackground(cr, background);
         }
         im.passBox = box;
         im.drawMeasured(cr, root, m, 1.0, false, box);
