@@ -949,10 +949,11 @@ struct Renderer::Impl {
     void paintRaster(cairo_t* cr, const CacheEntry& e, const Matrix& m, double alpha, bool moving) {
         if (!e.surface) return;
         Matrix pm = m * scaling(1 / e.sx, 1 / e.sy) * Matrix::translation(-e.ox, -e.oy);
-        // A moving raster goes to the software painter, several times faster
-        // than pixman's general path for a turned picture.
+        // A moving raster that turns goes to the software painter, several
+        // times faster than pixman's general path; pixman's own paths for
+        // pictures only scaled are as fast.
         pixels::Box clip;
-        if (moving) {
+        if (moving && (pm.b != 0 || pm.c != 0)) {
             if (std::optional<pixels::Target> target = painterTarget(cr, clip)) {
                 pixels::Source src{reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(e.surface)),
                                    cairo_image_surface_get_width(e.surface), cairo_image_surface_get_height(e.surface),
