@@ -1730,10 +1730,9 @@ struct Renderer::Impl {
     // surface of its own over the raster's rows; the frame then paints them
     // from the cache: the same rasters the game thread would make, in a
     // fraction of the time. Texts stay on the game thread (their fonts'
-    // state is shared).
-    // True when the frame may be drawn: with a frame budget and no workers,
-    // the missing rasters are made here one by one until the budget is
-    // spent, and false says some are left for the next frame.
+    // state is shared). With no workers but a frame budget they are made
+    // here one by one. Either way no raster is begun once the budget is
+    // spent: false says some are left for the next frame.
     bool prepareMissing(double budgetMs) {
         const auto started = std::chrono::steady_clock::now();
         if (workers <= 0 && !(budgetMs > 0)) return true;
@@ -1742,6 +1741,7 @@ struct Renderer::Impl {
             CacheKey key;
             RasterPlan plan;
             cairo_surface_t* surface = nullptr;
+            size_t rowsEnd = 0;  // one past its last band of rows
         };
         struct Rows {
             size_t job;
@@ -1780,12 +1780,13 @@ struct Renderer::Impl {
             jobs.push_back(std::move(job));
         }
         if (pixels < kMinParallelPixels) return true;  // cheaper made in place
-        if (workers <= 0) {
-            for (Job& j : jobs) {
-                if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() >=
-                    budgetMs)
-                    return false;
-                makeDrawingRaster(j.drawing, j.key.bx, j.key.by);
+        auto spent = [started] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        };
+        if (workers <= 0) {  // at least one a frame, so that every frame gets on
+            for (size_t k = 0; k < jobs.size(); ++k) {
+                if (k > 0 && spent() >= budgetMs) return false;
+                makeDrawingRaster(jobs[k].drawing, jobs[k].key.bx, jobs[k].key.by);
             }
             return true;
         }
@@ -1806,12 +1807,21 @@ struct Renderer::Impl {
             const int bands = std::clamp(int(double(j.plan.w) * j.plan.h / kRowsPixels), 1, workers + 1);
             const int band = (j.plan.h + bands - 1) / bands;
             for (int y = 0; y < j.plan.h; y += band) rows.push_back({k, y, std::min(j.plan.h, y + band)});
+            j.rowsEnd = rows.size();
         }
-        std::atomic<size_t> next{0};
+        // With a frame budget, no raster is begun once it is spent: bands
+        // from `stopAt` on are left, and their rasters wait for the next frame.
+        std::atomic<size_t> next{0}, stopAt{rows.size()};
         const RenderQuality q = quality;
-        auto work = [&jobs, &rows, &next, q] {
-            for (size_t k; (k = next.fetch_add(1)) < rows.size();) {
+        auto work = [&jobs, &rows, &next, &stopAt, &spent, q, budgetMs] {
+            for (size_t k; (k = next.fetch_add(1)) < rows.size() && k < stopAt.load();) {
                 const Job& j = jobs[rows[k].job];
+                const bool begins = rows[k].y0 == 0 && k > 0;  // the first is always made
+                if (begins && budgetMs > 0 && spent() >= budgetMs) {
+                    for (size_t at = stopAt.load(); k < at && !stopAt.compare_exchange_weak(at, k);) {
+                    }
+                    return;
+                }
                 drawRasterRows(*j.drawing, j.plan, j.surface, rows[k].y0, rows[k].y1, q);
             }
         };
@@ -1827,13 +1837,18 @@ struct Renderer::Impl {
         }
         work();
         for (std::thread& t : helpers) t.join();
+        const size_t stop = stopAt.load();
         for (Job& j : jobs) {
             if (j.plan.w > 0 && !j.surface) continue;
+            if (j.rowsEnd > stop) {  // not all drawn: made again next frame
+                cairo_surface_destroy(j.surface);
+                continue;
+            }
             CacheEntry e = entryOf(j.plan, j.surface);
             e.owner = j.drawing;
             insert(std::move(j.key), std::move(e));
         }
-        return true;
+        return stop == rows.size();
     }
 
     // Rasterises pictures hidden beneath the occluder (the page under the

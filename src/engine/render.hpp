@@ -83,10 +83,10 @@ public:
     // surface of its own; 0 makes them all on the game thread. By default
     // one fewer than the cores the process may run on, at most 3.
     void setWorkers(int threads);
-    // With no workers, the longest a frame spends making the rasters it
-    // lacks (a screen's first frame on a single core): past it the frame
-    // leaves the last one showing and returns false, and the next frames go
-    // on, at most 3 in a row. 0 (the default, for screenshots): no limit.
+    // The longest a frame spends making the rasters it lacks (a screen's
+    // first frame): past it no raster is begun, the frame leaves the last
+    // one showing and returns false, and the next frames go on, at most 3
+    // in a row. 0 (the default, for screenshots): no limit.
     void setFrameBudget(double ms);
 
 private:

@@ -1035,14 +1035,19 @@ TEST_F(RenderTest, TurnsOverStillPagesShowWhatWholeFramesShow) {
     }
 }
 
-// With a frame budget and no workers, a frame that lacks more rasters than
-// the budget allows leaves the last frame showing while it makes them, for
-// at most three frames in a row; without a budget every frame is drawn.
+// With a frame budget, a frame that lacks more rasters than the budget
+// allows leaves the last frame showing while it makes them (at least one a
+// frame, on the game thread or on workers), for at most three frames in a
+// row; without a budget every frame is drawn.
 TEST_F(RenderTest, AFrameBudgetSpreadsAColdFrameOverAFewFrames) {
-    r.setWorkers(0);
+  for (int workers : {0, 2}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    stage = std::make_shared<Node>("stage");
+    Renderer budgeted;
+    budgeted.setWorkers(workers);
     stage->addChild(box(0, 0, 10, 10, kBlue));
-    EXPECT_TRUE(r.renderFrame(*stage));
-    r.setFrameBudget(1e-6);  // one raster a frame at most
+    EXPECT_TRUE(budgeted.renderFrame(*stage));
+    budgeted.setFrameBudget(1e-6);  // one raster a frame at most
     auto screen = std::make_shared<Node>("screen");
     for (int i = 0; i < 6; ++i) {
         VectorPath hill;
@@ -1054,18 +1059,25 @@ TEST_F(RenderTest, AFrameBudgetSpreadsAColdFrameOverAFewFrames) {
         screen->addChild(shape({hill}, 10.0 * i, 20.0 * i));
     }
     stage->addChild(screen);
+    auto pixel = [&budgeted](double sx, double sy) {
+        return budgeted.framePixels()[int(sy) * kScreenWidth + int(sx - kScreenLeft)];
+    };
     int waited = 0;
-    while (!r.renderFrame(*stage)) {
+    size_t cached = budgeted.cacheSize();
+    while (!budgeted.renderFrame(*stage)) {
         ++waited;
-        EXPECT_TRUE(isColour(300, 400, kBlack)) << "the last frame shows while rasters are made";
+        EXPECT_EQ(pixel(300, 400), 0xff000000u) << "the last frame shows while rasters are made";
+        EXPECT_GT(budgeted.cacheSize(), cached) << "each frame makes one at least";
+        cached = budgeted.cacheSize();
     }
     EXPECT_GE(waited, 1);
     EXPECT_LE(waited, 3);
-    EXPECT_FALSE(isColour(300, 400, kBlack));
+    EXPECT_NE(pixel(300, 400), 0xff000000u);
     Renderer plain;  // no budget: drawn at once
-    plain.setWorkers(0);
+    plain.setWorkers(workers);
     EXPECT_TRUE(plain.renderFrame(*stage));
-    EXPECT_EQ(0, std::memcmp(r.framePixels(), plain.framePixels(), size_t(kScreenWidth) * kScreenHeight * 4));
+    EXPECT_EQ(0, std::memcmp(budgeted.framePixels(), plain.framePixels(), size_t(kScreenWidth) * kScreenHeight * 4));
+  }
 }
 
 TEST_F(RenderTest, WritePngSavesTheLastFrame) {
