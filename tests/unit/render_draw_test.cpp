@@ -766,9 +766,9 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
 }
 
 // A moving rectangle with a gradient along a side (the shade over a turning
-// page) is filled in bands close to the gradient; at rest it is exact again,
-// and a solid one is filled straight wherever it lies off whole pixels.
-TEST_F(RenderTest, MovingGradientRectanglesAreFilledInBands) {
+// page) is filled by the software painter, as exact as its raster at rest;
+// a solid one is filled straight wherever it lies off whole pixels.
+TEST_F(RenderTest, MovingGradientRectanglesKeepTheirGradient) {
     Paint lin;
     lin.kind = Paint::Kind::Linear;
     lin.from = {0, 0};
@@ -791,7 +791,7 @@ TEST_F(RenderTest, MovingGradientRectanglesAreFilledInBands) {
         shade->scaleX = 1 - 0.02 * i;
         solid->scaleX = 1 - 0.02 * i;
         render();
-        expectGradient(shade->scaleX, 7, "moving");
+        expectGradient(shade->scaleX, 3, "moving");
     }
     EXPECT_TRUE(isColour(100 + 290 * solid->scaleX, 450, kRed));
     EXPECT_TRUE(isColour(100 + 310 * solid->scaleX, 450, kBlack));
