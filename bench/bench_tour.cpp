@@ -19,6 +19,7 @@
 
 #include "bench_support.hpp"
 #include "core/game.hpp"
+#include "engine/app.hpp"
 #include "engine/behaviour.hpp"
 #include "engine/node.hpp"
 #include "engine/render.hpp"
@@ -106,7 +107,7 @@ void BM_Tour(benchmark::State& state) {
         if (const char* mb = std::getenv("BM_CACHE_MB")) rt.renderer().setCacheLimit(size_t(std::atof(mb) * (1 << 20)));
         // BM_RENDER_WORKERS=<n>: the threads that make a frame's missing rasters (0: the game thread alone).
         if (const char* w = std::getenv("BM_RENDER_WORKERS")) rt.renderer().setWorkers(std::atoi(w));
-        rt.renderer().setFrameBudget(16);  // as the window does
+        rt.renderer().setFrameBudget(eng::kWindowRasterBudgetMs);  // as the window does
         rt.renderer().setFontDir(rt.assets.fontDir);
         rt.renderer().setQuality(static_cast<eng::RenderQuality>(quality));
         auto game = makeGame();

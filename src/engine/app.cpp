@@ -24,7 +24,6 @@ namespace {
 
 constexpr double kBeatSeconds = 1.0 / kBaseFps;
 constexpr int kMaxCatchUpBeats = 4;  // after a stall, at most this many beats run back to back
-constexpr double kFrameRasterBudgetMs = 16;  // a frame's time for making missing rasters alone
 
 // The window's icon, drawn from the game's icon art (SDL wants straight alpha).
 void setWindowIcon(SDL_Window* window, Runtime& rt) {
@@ -316,9 +315,8 @@ int runWindow(Runtime& rt, const WindowOptions& options) {
         return 1;
     }
     int code = 0;
-    // On a single core a screen's first frame makes its rasters over a few
-    // frames rather than stall one.
-    rt.renderer().setFrameBudget(kFrameRasterBudgetMs);
+    // A screen's first frame makes its rasters over a few frames rather than stall one.
+    rt.renderer().setFrameBudget(kWindowRasterBudgetMs);
     {
         Shell sh(rt);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -10,6 +10,10 @@ namespace eng {
 
 class Runtime;
 
+// The longest a window's frame spends making the rasters it lacks
+// (`Renderer::setFrameBudget`).
+constexpr double kWindowRasterBudgetMs = 16;
+
 struct WindowOptions {
     bool fullscreen = false;
     int width = 1426, height = 800;

@@ -841,12 +841,17 @@ struct Renderer::Impl {
         return generous(key);
     }
 
+    // The cache key of a picture (a drawing, a flattened node, or a text's
+    // key) at the scale buckets of `m`.
+    CacheKey keyAt(const void* picture, std::string text, const Matrix& m) const {
+        return {picture, std::move(text), scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
+                static_cast<int>(quality)};
+    }
+
     // The cached raster of a drawing for `n` drawn with `m`; nullptr when it
     // is too large for the cache (then it is drawn directly).
     CacheEntry* drawingRaster(const Node& n, const std::shared_ptr<const Drawing>& d, const Matrix& m) {
-        CacheKey key{d.get(), {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
-                     static_cast<int>(quality)};
-        return rasterFor(turning(n), std::move(key), [&](int bx, int by) { return makeDrawingRaster(d, bx, by); });
+        return rasterFor(turning(n), keyAt(d.get(), {}, m), [&](int bx, int by) { return makeDrawingRaster(d, bx, by); });
     }
 
     CacheEntry* makeDrawingRaster(const std::shared_ptr<const Drawing>& d, int bx, int by) {
@@ -1098,8 +1103,7 @@ struct Renderer::Impl {
     }
 
     CacheEntry* textRaster(const TextField& tf, const Matrix& m) {
-        CacheKey key{nullptr, textKey(tf.text, tf.format), scaleBucket(std::hypot(m.a, m.b)),
-                     scaleBucket(std::hypot(m.c, m.d)), static_cast<int>(quality)};
+        const CacheKey key = keyAt(nullptr, textKey(tf.text, tf.format), m);
         return rasterFor(turning(tf), key, [&](int bx, int by) {
             CacheKey at = key;
             at.bx = bx;
@@ -1323,7 +1327,7 @@ struct Renderer::Impl {
     // picture changed: each drawn part in drawing order, by what it looks like
     // (its content, device matrix, and the alphas and blends it is drawn
     // through) and its device box, for this frame and the one shown; and the
-    // boxes of subtrees still settling from a turn.
+    // subtrees still settling from a turn.
     struct Part {
         uint64_t look = 0;
         Rect box;
@@ -1338,6 +1342,10 @@ struct Renderer::Impl {
     size_t screenOccluder = 0;     // the frame's occluder, found once for all its boxes
     std::vector<Rect> damaged;     // the boxes the last frame drew
     Rect passBox;                  // the box being drawn of the screen's frame (empty otherwise)
+    uint64_t look = 0;             // the alphas and blends above the node being measured
+    std::vector<Part> frameParts, shownParts;
+    std::vector<size_t> settlingRecords;  // the records of subtrees settling from a turn
+    size_t unchangedParts = 0;     // the parts at the start of the frame the shown one has too
 
     // Where the frame measured differs from the one shown: the parts that
     // differ, as they were and as they are, and what is settling. Parts
@@ -1347,7 +1355,8 @@ struct Renderer::Impl {
         const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
         unchangedParts = 0;
         if (whole) return {screen};
-        std::vector<Rect> boxes = settling;
+        std::vector<Rect> boxes;
+        for (size_t i : settlingRecords) boxes.push_back(measured[i].box);
         const std::vector<Part>&was = shownParts, &is = frameParts;
         size_t head = 0, tail = 0;
         while (head < was.size() && head < is.size() && was[head].look == is[head].look) ++head;
@@ -1368,11 +1377,6 @@ struct Renderer::Impl {
         }
         return mergedDamage(boxes);
     }
-    uint64_t look = 0;      // the alphas and blends above the node being measured
-    std::vector<Part> frameParts, shownParts;
-    std::vector<Rect> settling;
-    std::vector<size_t> settlingRecords;  // their records
-    size_t unchangedParts = 0;        // the parts at the start of the frame the shown one has too
 
     // The frame as drawn up to a part (the pages beneath a turning one):
     // while every part before it stays as it was, frames start from this
@@ -1550,10 +1554,8 @@ struct Renderer::Impl {
             look = outerLook;
             // Whatever turned lately is drawn again until it has settled and
             // shows its sharp rasters.
-            if (frames - observe(n, m, shape).turned <= kSettleFrames && r.intersects(measureTarget)) {
-                settling.push_back(r);
+            if (frames - observe(n, m, shape).turned <= kSettleFrames && r.intersects(measureTarget))
                 settlingRecords.push_back(i);
-            }
             rec.firstPart = firstPart;
         }
     }
@@ -1580,8 +1582,7 @@ struct Renderer::Impl {
         std::shared_ptr<const Node> self = n.weak_from_this().lock();
         if (!self) return nullptr;
         if (!turning(n) || !contentSteady(n)) return nullptr;
-        CacheKey key{&n, {}, scaleBucket(std::hypot(m.a, m.b)), scaleBucket(std::hypot(m.c, m.d)),
-                     static_cast<int>(quality)};
+        CacheKey key = keyAt(&n, {}, m);
         key.content = rec.shape;
         return rasterFor(true, key, [&](int bx, int by) {
             CacheKey at = key;
@@ -1750,7 +1751,7 @@ struct Renderer::Impl {
         std::vector<Job> jobs;
         std::unordered_set<CacheKey, CacheKeyHash> queued;
         double pixels = 0;
-        const size_t hiddenBelow = findOccluder();
+        const size_t hiddenBelow = screenOccluder;
         for (size_t i = 0; i < measured.size(); ++i) {
             const Measured& rec = measured[i];
             const bool skip = !rec.node || !rec.box.intersects(targetBox) ||
@@ -1767,8 +1768,7 @@ struct Renderer::Impl {
             if (i < hiddenBelow || tooSmallToShow(rec.m) || !n.drawing || n.drawing->paths.empty()) continue;
             if (n.drawing->image && !validImage(*n.drawing->image)) continue;
             if (singleFill(*n.drawing) && !wholePixels(rec.m)) continue;
-            CacheKey key{n.drawing.get(), {}, scaleBucket(std::hypot(rec.m.a, rec.m.b)),
-                         scaleBucket(std::hypot(rec.m.c, rec.m.d)), static_cast<int>(quality)};
+            CacheKey key = keyAt(n.drawing.get(), {}, rec.m);
             std::optional<std::pair<int, int>> at = toRasterise(turning(n), key);
             if (!at) continue;
             key.bx = at->first;
@@ -1871,16 +1871,15 @@ struct Renderer::Impl {
                 complete = false;
                 continue;
             }
-            const int bx = scaleBucket(std::hypot(rec.m.a, rec.m.b)), by = scaleBucket(std::hypot(rec.m.c, rec.m.d));
             const bool drawing = n.drawing && !n.drawing->paths.empty() && !(singleFill(*n.drawing) && !wholePixels(rec.m));
             const TextField* t = textOf(n);
+            const CacheKey key = keyAt(n.drawing.get(), {}, rec.m);
             // Found rasters count as used: what the frame hides stays cached.
-            const bool missing = (drawing && !find({n.drawing.get(), {}, bx, by, int(quality)})) ||
-                                 (t && !find({nullptr, textKey(t->text, t->format), bx, by, int(quality)}));
+            const bool missing = (drawing && !find(key)) || (t && !find(keyAt(nullptr, textKey(t->text, t->format), rec.m)));
             if (!missing) continue;
             if (bytes >= limit || Clock::now() >= until) return false;
             RasterPlan plan;
-            if (drawing && planRaster(localExtents(n.drawing), bx, by, plan) &&
+            if (drawing && planRaster(localExtents(n.drawing), key.bx, key.by, plan) &&
                 bytes + size_t(plan.w) * size_t(plan.h) * 4 > limit)
                 return false;  // it would push out another
             if (drawing && !drawingRaster(n, n.drawing, rec.m)) complete = false;  // too large to cache
@@ -1932,7 +1931,6 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
     const Matrix m = Matrix::translation(-kScreenLeft, 0) * root.localMatrix();
     im.measured.clear();
     im.frameParts.clear();
-    im.settling.clear();
     im.settlingRecords.clear();
     im.look = 0;
     im.forScreen = true;
@@ -1960,28 +1958,26 @@ bool Renderer::renderFrame(const Node& root, uint32_t background) {
         im.forScreen = im.tracking = false;
         return false;
     }
+    // A screen's first frame makes its rasters over as many frames as the
+    // budget asks, showing the last frame meanwhile (when there is one).
+    im.screenOccluder = im.findOccluder();
+    Rect bounds;
+    for (const Rect& d : damage) bounds = bounds.united(d);
+    im.targetBox = bounds;
+    if (!im.prepareMissing(im.frameBudgetMs) && im.shownValid && im.deferred < kMaxDeferred) {
+        ++im.deferred;
+        im.damaged.clear();
+        im.forScreen = im.tracking = false;
+        return false;
+    }
+    im.deferred = 0;
     im.shownValid = true;
     im.shownBackground = background;
     const Rect screen{0, 0, double(kScreenWidth), double(kScreenHeight)};
-    if (damage.size() == 1 && damage.front() == screen) im.lastWholeFrame = im.frames;
-    // A screen's first frame on a single core makes its rasters over as
-    // many frames as the budget asks, showing the last frame meanwhile.
-    {
-        Rect damaged;
-        for (const Rect& d : damage) damaged = damaged.united(d);
-        im.targetBox = damaged;
-        if (!im.prepareMissing(im.frameBudgetMs) && im.shownValid && im.deferred < kMaxDeferred) {
-            ++im.deferred;
-            im.damaged.clear();
-            im.forScreen = im.tracking = false;
-            return false;
-        }
-        im.deferred = 0;
-    }
+    const bool wholeScreen = damage.size() == 1 && damage.front() == screen;
+    if (wholeScreen) im.lastWholeFrame = im.frames;
     im.damaged = damage;
     cairo_t* cr = im.createContext(im.frame);
-    im.screenOccluder = im.findOccluder();
-    const bool wholeScreen = damage.size() == 1 && damage.front() == screen;
     im.planBackdrop(wholeScreen, background);
     std::swap(im.shownParts, im.frameParts);
     for (const Rect& box : damage) {

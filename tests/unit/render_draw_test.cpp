@@ -41,6 +41,16 @@ VectorPath linePath(Point a, Point b, double width, Color c, bool roundCaps = tr
     return p;
 }
 
+// A linear gradient from `a` at `from` to `b` at `to`.
+Paint linear(Point from, Point to, Color a, Color b) {
+    Paint p;
+    p.kind = Paint::Kind::Linear;
+    p.from = from;
+    p.to = to;
+    p.stops = {{0, a}, {1, b}};
+    return p;
+}
+
 std::shared_ptr<Node> shape(std::vector<VectorPath> paths, double x = 0, double y = 0, std::string name = {}) {
     auto n = std::make_shared<Node>(std::move(name));
     auto d = std::make_shared<Drawing>();
@@ -138,11 +148,7 @@ TEST_F(RenderTest, EvenOddRuleLeavesAHole) {
 }
 
 TEST_F(RenderTest, GradientsBlendAcrossTheShape) {
-    Paint lin;
-    lin.kind = Paint::Kind::Linear;
-    lin.from = {0, 0};
-    lin.to = {200, 0};
-    lin.stops = {{0, kRed}, {1, kBlue}};
+    Paint lin = linear({0, 0}, {200, 0}, kRed, kBlue);
     Paint rad;
     rad.kind = Paint::Kind::Radial;
     rad.from = {50, 50};
@@ -769,11 +775,7 @@ TEST_F(RenderTest, UnchangedFramesAreNotDrawnAgain) {
 // page) is filled by the software painter, as exact as its raster at rest;
 // a solid one is filled straight wherever it lies off whole pixels.
 TEST_F(RenderTest, MovingGradientRectanglesKeepTheirGradient) {
-    Paint lin;
-    lin.kind = Paint::Kind::Linear;
-    lin.from = {0, 0};
-    lin.to = {600, 0};
-    lin.stops = {{0, kRed}, {1, kBlue}};
+    Paint lin = linear({0, 0}, {600, 0}, kRed, kBlue);
     auto shade = shape({rectPath(0, 0, 600, 100, lin)}, 100, 100);
     auto solid = box(100, 400, 300, 100, kRed);
     stage->addChild(shade);
@@ -825,11 +827,7 @@ TEST_F(RenderTest, SubtreesOffTheScreenByTheirDeclaredBoxAreNotWalked) {
 // A screen's first frame, its rasters made on worker threads, shows the very
 // pixels the game thread alone draws, and caches the same rasters.
 TEST_F(RenderTest, RastersMadeOnWorkersDrawTheSamePixels) {
-    Paint lin;
-    lin.kind = Paint::Kind::Linear;
-    lin.from = {0, 0};
-    lin.to = {0, 120};
-    lin.stops = {{0, kWhite}, {1, kBlue}};
+    Paint lin = linear({0, 0}, {0, 120}, kWhite, kBlue);
     for (int i = 0; i < 24; ++i) {
         auto n = shape({rectPath(0, 0, 90, 120, lin), linePath({10, 10}, {80, 110}, 9, kRed)}, 60.0 * i - 60, 30 + 25 * i);
         n->scaleX = n->scaleY = 0.6 + 0.05 * i;
@@ -882,11 +880,7 @@ TEST_F(RenderTest, FramesDrawnInPartShowWhatWholeFramesShow) {
         Renderer partial;
         whole.setQuality(q);
         partial.setQuality(q);
-        Paint lin;
-        lin.kind = Paint::Kind::Linear;
-        lin.from = {0, 0};
-        lin.to = {120, 0};
-        lin.stops = {{0, kWhite}, {1, kBlue}};
+        Paint lin = linear({0, 0}, {120, 0}, kWhite, kBlue);
         std::vector<std::shared_ptr<Node>> nodes;
         auto page = std::make_shared<Node>("page");  // turns as a whole now and then
         page->x = 600;
@@ -977,11 +971,7 @@ TEST_F(RenderTest, FramesDrawnInPartShowWhatWholeFramesShow) {
 // the page hid them) instead of drawing them again, and show what frames
 // drawn whole show; a change beneath shows at once.
 TEST_F(RenderTest, TurnsOverStillPagesShowWhatWholeFramesShow) {
-    Paint lin;
-    lin.kind = Paint::Kind::Linear;
-    lin.from = {0, 0};
-    lin.to = {double(kScreenWidth), 0};
-    lin.stops = {{0, kWhite}, {1, kBlue}};
+    Paint lin = linear({0, 0}, {double(kScreenWidth), 0}, kWhite, kBlue);
     auto root = std::make_shared<Node>("stage");
     auto beneath = std::make_shared<Node>("beneath");
     beneath->addChild(shape({rectPath(kScreenLeft, 0, kScreenWidth, kScreenHeight, lin)}));
